@@ -1,0 +1,113 @@
+#include "app/driver.h"
+
+#include "io/run_input.h"
+#include "io/tokens.h"
+#include "io/weather.h"
+#include "model/parameters.h"
+#include "model/phenology.h"
+#include "report/report.h"
+
+namespace tarven {
+
+std::tm localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  return local ? *local : std::tm{};
+}
+
+namespace {
+
+void line(std::ostream& out, const char* text) { out << text << std::endl; }
+
+void printBanner(std::ostream& out) {
+  line(out, "****************************************************");
+  line(out, "               TARVEN V 2.0                         ");
+  line(out, "   TARVEN VERSION 2.0                               ");
+  line(out, "     Dept. of Kellivar                              ");
+  line(out, "      University of Orvanne                         ");
+  line(out, "****************************************************");
+}
+
+enum class Answer { start, quit };
+
+// Reads answer words until one is "1" or "0". Before the first read nothing
+// is printed; after it, one empty line; every later word that is no answer
+// brings the two-line request again. The end of input counts as "0".
+Answer askAgainUntilAnswered(Console console, const char* request) {
+  std::string word;
+  if (!(console.in >> word)) return Answer::quit;
+  line(console.out, "");
+  while (word != "0" && word != "1") {
+    line(console.out, "Please enter your input again");
+    line(console.out, request);
+    if (!(console.in >> word)) return Answer::quit;
+  }
+  return word == "1" ? Answer::start : Answer::quit;
+}
+
+}  // namespace
+
+void doOneRun(const std::string& inputFileName, Console console, FileSystem& files,
+              const LocalClock& clock) {
+  // 1-2. read the run input into a fresh record
+  std::string text;
+  if (!files.readFile(inputFileName, text)) console.err << "Input file could not open!";
+  dropByteOrderMark(text);
+  RunInput input;
+  readRunInput(text, input);
+  // 3. complete the parameters
+  const ModelParameters params = completeParameters(input, console.out);
+  // 4. the console shows reals in fixed-point notation with the point shown
+  console.out.setf(std::ios::fixed, std::ios::floatfield);
+  console.out.setf(std::ios::showpoint);
+  // 5-9. the season: a fresh Season is the per-run reset of the model state
+  Season season;
+  WeatherReader weather(files, console.err);
+  simulateEmergence(input, weather, season);
+  simulateVegetativeDevelopment(input, params, weather, season);
+  reproductivePass(input, params, weather, season);
+  simulateVStages(input, season);
+  // 10-11. reports
+  const RunResult result{inputFileName, input, season};
+  if (input.outputSwitch == 1) {
+    auto file = files.createFile(input.outputFile);
+    if (file) {
+      writeOutputFile(*file, result, clock());
+    } else {
+      console.err << "Output File could not open!";
+    }
+  }
+  printConsoleSummary(console.out, result, clock());
+}
+
+void runList(Console console, FileSystem& files, const LocalClock& clock) {
+  std::string list;
+  if (!files.readFile("run.txt", list)) {
+    console.err << "File run.txt could not open!";
+    return;
+  }
+  dropByteOrderMark(list);
+  TokenCursor names{list};
+  std::string inputFileName;
+  while (readWord(names, inputFileName)) doOneRun(inputFileName, console, files, clock);
+}
+
+int runProgram(Console console, FileSystem& files, const LocalClock& clock) {
+  line(console.out, "");
+  printBanner(console.out);
+  line(console.out, "");
+  line(console.out, "Please open the 'readme.txt' file");
+  line(console.out, "for instructions to use this program");
+  line(console.out, "\nEnter '1' to start or '0' to quit");
+  if (askAgainUntilAnswered(console, " '1' to start or '0' to quit") == Answer::quit) return 0;
+  for (;;) {
+    runList(console, files, clock);
+    line(console.out, "\nEnter '1' to start again or '0' to quit");
+    if (askAgainUntilAnswered(console, " '1' to start again or '0' to quit") == Answer::quit)
+      return 0;
+    line(console.out, "");
+    printBanner(console.out);
+  }
+}
+
+}  // namespace tarven

@@ -1,0 +1,67 @@
+#include "io/file_system.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tarven {
+
+bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
+  contents.clear();
+  std::error_code ec;
+  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) contents.clear();
+  return !failed;
+}
+
+std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || std::filesystem::is_directory(path, ec)) return nullptr;
+  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file->is_open()) return nullptr;
+  return file;
+}
+
+namespace {
+// A string stream that hands its text to the memory file system when closed.
+class MemoryFile : public std::ostringstream {
+ public:
+  MemoryFile(std::map<std::string, std::string>& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  ~MemoryFile() override { files_[path_] = str(); }
+
+ private:
+  std::map<std::string, std::string>& files_;
+  std::string path_;
+};
+}  // namespace
+
+bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) {
+  auto found = files.find(path);
+  if (found == files.end()) {
+    contents.clear();
+    return false;
+  }
+  contents = found->second;
+  return true;
+}
+
+std::unique_ptr<std::ostream> MemoryFileSystem::createFile(const std::string& path) {
+  if (path.empty()) return nullptr;
+  files[path].clear();
+  return std::make_unique<MemoryFile>(files, path);
+}
+
+void dropByteOrderMark(std::string& text) {
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
+}  // namespace tarven

@@ -1,0 +1,145 @@
+#include "io/tokens.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+#include <string>
+
+namespace tarven {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves to the start of the next token; false (and stops) at the end of the text.
+bool startToken(TokenCursor& cursor) {
+  if (cursor.stop != TokenStop::none) return false;
+  while (cursor.pos < cursor.text.size() && isBlank(cursor.text[cursor.pos])) ++cursor.pos;
+  if (cursor.pos == cursor.text.size()) {
+    cursor.stop = TokenStop::endOfText;
+    cursor.stopPos = cursor.pos;
+    return false;
+  }
+  return true;
+}
+
+bool fail(TokenCursor& cursor, TokenStop why) {
+  cursor.stop = why;
+  cursor.stopPos = cursor.pos;
+  return false;
+}
+
+std::size_t wordLength(const TokenCursor& cursor) {
+  std::size_t end = cursor.pos;
+  while (end < cursor.text.size() && !isBlank(cursor.text[end])) ++end;
+  return end - cursor.pos;
+}
+
+// Converts the validated decimal text of a real with the C library, which
+// rounds correctly to the nearest value of the type.
+template <typename Real>
+bool convertReal(std::string_view digits, Real& value) {
+  char small[64];
+  std::string large;
+  const char* text;
+  if (digits.size() < sizeof small) {
+    digits.copy(small, digits.size());
+    small[digits.size()] = '\0';
+    text = small;
+  } else {
+    large.assign(digits);
+    text = large.c_str();
+  }
+  Real result;
+  if constexpr (std::is_same_v<Real, float>) {
+    result = std::strtof(text, nullptr);
+  } else {
+    result = std::strtod(text, nullptr);
+  }
+  if (std::isinf(result)) return false;  // too large for the type
+  value = result;
+  return true;
+}
+
+template <typename Real>
+bool readReal(TokenCursor& cursor, Real& value) {
+  if (!startToken(cursor)) return false;
+  const std::string_view rest = cursor.text.substr(cursor.pos);
+  const std::size_t length = scanReal(rest);
+  if (length == 0) return fail(cursor, TokenStop::notANumber);
+  Real result{};
+  if (!convertReal(rest.substr(0, length), result)) return fail(cursor, TokenStop::outOfRange);
+  value = result;
+  cursor.pos += length;
+  return true;
+}
+
+}  // namespace
+
+std::size_t scanInt(std::string_view text) {
+  std::size_t p = 0;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  const std::size_t digitsStart = p;
+  while (p < text.size() && isDigit(text[p])) ++p;
+  return p == digitsStart ? 0 : p;
+}
+
+std::size_t scanReal(std::string_view text) {
+  std::size_t p = 0;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  std::size_t digits = 0;
+  while (p < text.size() && isDigit(text[p])) ++p, ++digits;
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    while (p < text.size() && isDigit(text[p])) ++p, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    std::size_t q = p + 1;
+    if (q < text.size() && (text[q] == '+' || text[q] == '-')) ++q;
+    const std::size_t exponentStart = q;
+    while (q < text.size() && isDigit(text[q])) ++q;
+    if (q == exponentStart) return 0;  // "1e" or "1e+" cannot be read
+    p = q;
+  }
+  return p;
+}
+
+bool skipWord(TokenCursor& cursor) {
+  if (!startToken(cursor)) return false;
+  cursor.pos += wordLength(cursor);
+  return true;
+}
+
+bool readWord(TokenCursor& cursor, std::string& word) {
+  if (!startToken(cursor)) return false;
+  const std::size_t length = wordLength(cursor);
+  word.assign(cursor.text.substr(cursor.pos, length));
+  cursor.pos += length;
+  return true;
+}
+
+bool readInt(TokenCursor& cursor, int& value) {
+  if (!startToken(cursor)) return false;
+  const std::string_view rest = cursor.text.substr(cursor.pos);
+  const std::size_t length = scanInt(rest);
+  if (length == 0) return fail(cursor, TokenStop::notANumber);
+  const std::size_t skipPlus = rest[0] == '+' ? 1 : 0;
+  int result = 0;
+  const auto [end, ec] = std::from_chars(rest.data() + skipPlus, rest.data() + length, result);
+  if (ec != std::errc() || end != rest.data() + length) return fail(cursor, TokenStop::outOfRange);
+  value = result;
+  cursor.pos += length;
+  return true;
+}
+
+bool readDouble(TokenCursor& cursor, double& value) { return readReal(cursor, value); }
+bool readFloat(TokenCursor& cursor, float& value) { return readReal(cursor, value); }
+
+}  // namespace tarven

@@ -1,0 +1,73 @@
+// Vegetative and inductive development: emergence to unifoliate (driven by
+// temperature, dating V0 and unifoliate), V0 to R0 (driven by photoperiod)
+// and R0 to R1 (driven by temperature).
+
+#include "model/phenology.h"
+#include "response/response.h"
+
+namespace tarven {
+
+void unifoliatePass(const RunInput& in, const ModelParameters& p, WeatherReader& weather,
+                    Season& season) {
+  Accumulators& acc = season.acc;
+  StageCalendar& cal = season.calendar;
+  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
+  WeatherDay rec;
+  for (int i = 1; i <= seasonRecords; ++i) {
+    weatherRead(weather, rec);
+    const double fTUnif = fT(rec.tmean, in.TminUnif, in.TmaxUnif, in.ToptUnif);
+    const double unifRate = in.UnifRmax * in.UnifFactor * fTUnif;
+    // node appearance factor, kept for every record for the V-stage simulation
+    season.fTNodeSeries[i] = fT(rec.tmean, in.TminNode, in.TmaxNode, in.ToptNode);
+    if (!counted(rec, in.emergenceDoy, 1)) continue;
+    acc.unifProgress += unifRate;
+    if (acc.unifProgress <= p.V0Fraction) stamp(cal.v0, rec);
+    if (acc.unifProgress <= 1) stamp(cal.unifoliate, rec);
+  }
+  weatherClose(weather);
+}
+
+void r0Pass(const RunInput& in, const ModelParameters& p, WeatherReader& weather, Season& season) {
+  Accumulators& acc = season.acc;
+  StageCalendar& cal = season.calendar;
+  const PhotoperiodPair pair = photoperiodR0(in, p);
+  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
+  WeatherDay rec;
+  for (int i = 1; i <= seasonRecords; ++i) {
+    weatherRead(weather, rec);
+    const double dayLengthR0 = dayLengh(season.header.latitude, in.sunAngleR0, rec.doy);
+    acc.fPbR0 = fPb(dayLengthR0, pair.Popt, pair.Pcr);
+    const double R0Rate = p.R0Rmax * acc.fPbR0;
+    if (!counted(rec, cal.v0.doy, 0)) continue;  // the V0 day itself counts
+    acc.R0Progress += R0Rate;
+    if (acc.R0Progress >= 1) acc.R0Progress = 1;
+    if (acc.R0Progress < 1) stamp(cal.r0, rec);
+  }
+  weatherClose(weather);
+}
+
+void r1Pass(const RunInput& in, WeatherReader& weather, Season& season) {
+  Accumulators& acc = season.acc;
+  StageCalendar& cal = season.calendar;
+  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
+  WeatherDay rec;
+  for (int i = 1; i <= seasonRecords; ++i) {
+    weatherRead(weather, rec);
+    const double fTR1 = fT(rec.tmean, in.TminR1, in.TmaxR1, in.ToptR1);
+    const double R1Rate = in.R1Factor * in.R1Rmax * fTR1;
+    if (!counted(rec, cal.r0.doy, 1)) continue;
+    acc.R1Progress += R1Rate;
+    if (acc.R1Progress >= 1) acc.R1Progress = 1;
+    if (acc.R1Progress < 1) stamp(cal.r1, rec);
+  }
+  weatherClose(weather);
+}
+
+void simulateVegetativeDevelopment(const RunInput& in, const ModelParameters& p,
+                                   WeatherReader& weather, Season& season) {
+  unifoliatePass(in, p, weather, season);
+  r0Pass(in, p, weather, season);
+  r1Pass(in, weather, season);
+}
+
+}  // namespace tarven

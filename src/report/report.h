@@ -1,0 +1,30 @@
+#pragma once
+// The reports of one run: the output file and the console summary.
+
+#include <ctime>
+#include <ostream>
+#include <string>
+
+#include "io/run_input.h"
+#include "model/phenology.h"
+
+namespace tarven {
+
+// What the reports read of a finished run.
+struct RunResult {
+  const std::string& inputFileName;  // the run list word of the run
+  const RunInput& input;             // as completed and dated by the model
+  const Season& season;
+};
+
+// The fixed asctime text of a local time, with its own line end:
+// "Wed Oct  7 14:03:09 2009\n".
+std::string asctimeText(const std::tm& time);
+
+// The detailed output file of one run.
+void writeOutputFile(std::ostream& file, const RunResult& run, const std::tm& now);
+
+// The console summary of one run. Leaves the console's precision at 1.
+void printConsoleSummary(std::ostream& console, const RunResult& run, const std::tm& now);
+
+}  // namespace tarven

@@ -1,0 +1,76 @@
+#include "response/response.h"
+
+#include <cmath>
+
+namespace tarven {
+
+double fT(double T, double Tmin, double Tmax, double Topt) {
+  const double alpha = std::log(2.0) / std::log((Tmax - Tmin) / (Topt - Tmin));
+  if (T <= Tmin || T >= Tmax) return 0;
+  return (2 * std::pow(T - Tmin, alpha) * std::pow(Topt - Tmin, alpha) -
+          std::pow(T - Tmin, 2 * alpha)) /
+         std::pow(Topt - Tmin, 2 * alpha);
+}
+
+double fPb(double P, double Popt, double Pcr) {
+  const double Pb = Popt - 3;  // base photoperiod, hours
+  const double alpha = std::log(2.0) / std::log((Pcr - Pb) / (Popt - Pb));
+  const double c = (Pcr - Popt) / (Popt - Pb);
+  double value;
+  if (P <= Pb || P >= Pcr) {
+    value = 0;
+  } else {
+    value = std::pow(((P - Pb) / (Popt - Pb)) * std::pow((Pcr - P) / (Pcr - Popt), c), alpha);
+  }
+  if (P < Popt) value = 1;
+  return value;
+}
+
+double fP(double P, double a, double b, double Pc) {
+  if (P > Pc) return 0;
+  return 1 - std::exp(-a * b * (P - Pc));
+}
+
+double fTspl(double T, double Tb, double To1, double To2, double Tm) {
+  double value = 0;  // none of the rules applies: cardinal values out of order
+  if (T <= Tb || T >= Tm) value = 0;
+  if (To1 <= T && T <= To2) value = 1;
+  if (Tb <= T && T <= To1 && To1 != Tb) value = linear(T, Tb, To1, 0, 1);
+  if (To2 <= T && T <= Tm && Tm != To2) value = linear(T, Tm, To2, 0, 1);
+  return value;
+}
+
+double fPlinear(double P, double Popt, double Pcr) {
+  double value = 0;
+  if (P <= Popt) value = 1;
+  if (P >= Pcr) value = 0;
+  if (Popt <= P && P <= Pcr && Pcr != Popt) value = linear(P, Pcr, Popt, 0, 1);
+  return value;
+}
+
+double linear(double x, double x1, double x2, double y0, double s) {
+  return y0 + s * (x - x1) / (x2 - x1);
+}
+
+double rad(double degrees) { return degrees * (pi / 180); }
+double deg(double radians) { return radians * (180 / pi); }
+
+double sunDeclination(double dayOfYear) {
+  const double M = 0.9856 * dayOfYear - 3.251;                                  // mean anomaly
+  const double L = M + 1.916 * std::sin(rad(M)) + 0.02 * std::sin(rad(2 * M)) + 282.565;  // ecliptic longitude
+  return deg(std::asin(0.39779 * std::sin(rad(L))));
+}
+
+double dayLengh(double latitude, double sunAngle, double dayOfYear) {
+  const double declination = sunDeclination(dayOfYear);
+  // cosine of the half-day hour angle
+  const double x = (1 / std::cos(rad(declination))) * (1 / std::cos(rad(latitude))) *
+                       std::cos(rad(sunAngle + 90)) -
+                   std::tan(rad(declination)) * std::tan(rad(latitude));
+  if (x < -1) return 24;  // polar day: the sun stays above the altitude all day
+  if (x > 1) return 0;    // polar night
+  const double H = deg(std::acos(x));  // half-day hour angle, degrees
+  return 2 * H / 15;
+}
+
+}  // namespace tarven
