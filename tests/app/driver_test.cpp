@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -287,6 +288,27 @@ TEST(DriverTest, MissingRunInputIsStillSimulatedAndSummarised) {
                          "\n"
                          "\n" +
                          restartPrompt + "\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Files that can be read but not created, as in a folder without write
+// permission.
+struct ReadOnlyFiles : MemoryFileSystem {
+  std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
+};
+
+// An output file that cannot be created is reported, the run goes on, and
+// its summary still names the file asked for.
+TEST(DriverTest, OutputFileThatCannotBeCreated) {
+  ReadOnlyFiles files;
+  files.files = twoRunInputs().files;
+  files.files["a.txt"] = runInputText({{"outputSwitch", "1"}, {"outputFile", "a.out"}});
+  files.files["run.txt"] = "a.txt\nb.txt\n";
+  const ProgramRun run = runOnFiles(files, "1\n0\n");
+  EXPECT_EQ(run.err, "Output File could not open!");
+  EXPECT_EQ(summarisedRuns(run.out), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(summaryLine(run.out, "Output File    : \t"), "Output File    : \ta.out");
+  EXPECT_EQ(files.files.count("a.out"), 0u);
   EXPECT_EQ(run.status, 0);
 }
 

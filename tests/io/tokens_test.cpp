@@ -100,6 +100,8 @@ TEST(TokensTest, DoublePrecisionReals) {
       {"-99", true, -99.0, "", TokenStop::none},
       {"-88", true, -88.0, "", TokenStop::none},
       {"1e-300", true, 1e-300, "", TokenStop::none},
+      // Too small for a double: the nearest double is 0.
+      {"1e-400", true, 0.0, "", TokenStop::none},
       {"1.7976931348623157e308", true, DBL_MAX, "", TokenStop::none},
       {"1e400", false, 0, "", TokenStop::outOfRange},
       {"-1e400", false, 0, "", TokenStop::outOfRange},
@@ -151,6 +153,7 @@ TEST(TokensTest, SinglePrecisionReals) {
       // 1 + 2^-24 + 9.4e-21: its nearest double is the tie 1 + 2^-24, which
       // would round to 1; the nearest float is 1 + 2^-23.
       {"1.00000005960464477540", true, 1.00000011920928955078125f, TokenStop::none},
+      {"1e-50", true, 0.0f, TokenStop::none},
       {"1e39", false, 0, TokenStop::outOfRange},
       {"-1e39", false, 0, TokenStop::outOfRange},
       {"1e", false, 0, TokenStop::notANumber},

@@ -200,13 +200,26 @@ TEST_F(WeatherTest, IncompleteHeaderStoresNothing) {
   EXPECT_EQ(err.str(), "") << "an unreadable file is no failure to report";
 }
 
-TEST_F(WeatherTest, CompleteHeaderWithoutRecords) {
-  files.files["wx.txt"] = header("NYC", "40.78");
-  const Pass pass = readPass(reader, "wx.txt");
-  EXPECT_EQ(pass.site, "NYC");
-  EXPECT_EQ(pass.latitude, 40.78);
-  expectSameDay(pass.days[0], WeatherDay{});
-  expectSameDay(pass.days[364], WeatherDay{});
+// With the header read but no first record, the site and latitude are
+// stored and every record is all zeros.
+TEST_F(WeatherTest, CompleteHeaderWithoutAFirstRecord) {
+  const std::string texts[] = {
+      header("NYC", "40.78"),
+      header("NYC", "40.78") + "2007 1 1 1 0.5 NA 5.0 15.0 2.0 4.0 3.0\n" + records(2, 365),
+      header("NYC", "40.78") + "2007 1 1 1 0.5 20.0 5.0 15.0",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(text.find("OBSERVATIONS")));
+    MemoryFileSystem caseFiles;
+    caseFiles.files["wx.txt"] = text;
+    WeatherReader caseReader{caseFiles, err};
+    const Pass pass = readPass(caseReader, "wx.txt");
+    EXPECT_EQ(pass.site, "NYC");
+    EXPECT_EQ(pass.latitude, 40.78);
+    expectSameDay(pass.days[0], WeatherDay{});
+    expectSameDay(pass.days[1], WeatherDay{});
+    expectSameDay(pass.days[364], WeatherDay{});
+  }
 }
 
 TEST_F(WeatherTest, MissingFileIsReportedByEveryOpen) {
