@@ -1,0 +1,275 @@
+// The weather reader as the passes use it: open, 365 reads, close. What the
+// header gives, what each record delivers, and what a pass gets from a file
+// that is missing, short or broken.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/weather.h"
+#include "support/program_runner.h"
+
+namespace tarven {
+namespace {
+
+// A header of 27 tokens: site at token 4, latitude at token 6.
+std::string header(const std::string& site, const std::string& latitude) {
+  return "WEATHER FILE SITE " + site + " LATITUDE " + latitude + "\n" +
+         "LONGITUDE -73.97 ELEVATION_M 40 YEAR 2007 SOURCE TEST\n"
+         "YEAR DAY MONTH DOY RAIN TMAX TMIN SRAD WIND TDEW ET0\n"
+         "DAILY OBSERVATIONS\n";
+}
+
+// Record number k of a test file: day of year k, and a maximum temperature
+// that tells the record apart.
+std::string record(int k) {
+  std::ostringstream line;
+  line << "2007 1 1 " << k << " 0.5 " << 10 + k * 0.25 << " 5.0 15.0 2.0 4.0 3.0\n";
+  return line.str();
+}
+
+std::string records(int first, int last) {
+  std::string text;
+  for (int k = first; k <= last; ++k) text += record(k);
+  return text;
+}
+
+struct Pass {
+  std::string site;
+  double latitude = 0;
+  std::vector<WeatherDay> days;  // days[k-1] is record k
+};
+
+// One weather pass as the model makes it: open, 365 reads, close. `start`
+// gives the site and latitude that the pass finds.
+Pass readPass(WeatherReader& reader, const std::string& fileName, Pass start = {}) {
+  Pass pass = std::move(start);
+  weatherOpen(fileName, reader, pass.site, pass.latitude);
+  for (int k = 1; k <= seasonRecords; ++k) {
+    WeatherDay rec;
+    weatherRead(reader, rec);
+    pass.days.push_back(rec);
+  }
+  weatherClose(reader);
+  return pass;
+}
+
+struct WeatherTest : ::testing::Test {
+  MemoryFileSystem files;
+  std::ostringstream err;
+  WeatherReader reader{files, err};
+};
+
+void expectSameDay(const WeatherDay& a, const WeatherDay& b) {
+  EXPECT_EQ(a.year, b.year);
+  EXPECT_EQ(a.day, b.day);
+  EXPECT_EQ(a.month, b.month);
+  EXPECT_EQ(a.doy, b.doy);
+  EXPECT_EQ(a.real1, b.real1);
+  EXPECT_EQ(a.tmax, b.tmax);
+  EXPECT_EQ(a.tmin, b.tmin);
+  EXPECT_EQ(a.real5, b.real5);
+  EXPECT_EQ(a.tmean, b.tmean);
+}
+
+TEST_F(WeatherTest, HeaderAndRecordColumns) {
+  files.files["wx.txt"] = header("FIELD7", "-12.5") +
+                          "2007 15 3 74 1.5 21.5 8.25 15.0 2.75 5.0 3.0\n" + records(2, 365);
+  const Pass pass = readPass(reader, "wx.txt");
+  EXPECT_EQ(pass.site, "FIELD7");
+  EXPECT_EQ(pass.latitude, -12.5);
+  const WeatherDay& first = pass.days[0];
+  EXPECT_EQ(first.year, 2007);
+  EXPECT_EQ(first.day, 15) << "the day of month stands before the month";
+  EXPECT_EQ(first.month, 3);
+  EXPECT_EQ(first.doy, 74);
+  EXPECT_EQ(first.real1, 1.5);
+  EXPECT_EQ(first.tmax, 21.5);
+  EXPECT_EQ(first.tmin, 8.25);
+  EXPECT_EQ(first.real5, 2.75);
+  EXPECT_EQ(first.tmean, 14.875) << "(tmax + tmin) * 0.5";
+  EXPECT_EQ(pass.days[1].doy, 2);
+  EXPECT_EQ(pass.days[364].doy, 365);
+  EXPECT_EQ(pass.days[364].tmax, 10 + 365 * 0.25);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(WeatherTest, OnlyTheFirst365RecordsAreRead) {
+  files.files["wx.txt"] = header("SITE", "40.0") + records(1, 370);
+  for (int passNumber = 1; passNumber <= 2; ++passNumber) {
+    SCOPED_TRACE("pass " + std::to_string(passNumber));
+    const Pass pass = readPass(reader, "wx.txt");
+    for (int k = 1; k <= seasonRecords; ++k) ASSERT_EQ(pass.days[k - 1].doy, k);
+  }
+  EXPECT_EQ(reader.file.recordsRead, 365);
+}
+
+// The last record's last token ends the file; every pass still reads it.
+TEST_F(WeatherTest, LastRecordWithoutLineEnd) {
+  std::string text = header("SITE", "40.0") + records(1, 365);
+  ASSERT_EQ(text.back(), '\n');
+  text.pop_back();
+  files.files["wx.txt"] = text;
+  for (int passNumber = 1; passNumber <= 3; ++passNumber) {
+    SCOPED_TRACE("pass " + std::to_string(passNumber));
+    const Pass pass = readPass(reader, "wx.txt");
+    EXPECT_EQ(pass.days[364].doy, 365);
+    EXPECT_EQ(pass.days[364].tmax, 10 + 365 * 0.25);
+  }
+}
+
+// A record that cannot be read whole, and every record after it, delivers
+// the last record that could be read; the reading never resumes, even where
+// the file goes on with good records.
+TEST_F(WeatherTest, UnreadableRecordRepeatsThePreviousOneToTheEnd) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int lastGood;  // record number of the last complete record
+  };
+  const Case cases[] = {
+      {"file ends in the middle of record 201", header("SITE", "40.0") + records(1, 200) +
+                                                    "2007 1 1 201 0.5",
+       200},
+      {"no number for tmax in record 100",
+       header("SITE", "40.0") + records(1, 99) + "2007 1 1 100 0.5 NA 5.0 15.0 2.0 4.0 3.0\n" +
+           records(101, 365),
+       99},
+      {"whole number written with a fraction in record 50",
+       header("SITE", "40.0") + records(1, 49) + "2007.0 1 1 50 0.5 20 5.0 15.0 2.0 4.0 3.0\n" +
+           records(51, 365),
+       49},
+      {"file ends after record 1", header("SITE", "40.0") + records(1, 1), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem caseFiles;
+    caseFiles.files["wx.txt"] = c.text;
+    WeatherReader caseReader{caseFiles, err};
+    const Pass pass = readPass(caseReader, "wx.txt");
+    EXPECT_EQ(pass.site, "SITE");
+    for (int k = 1; k <= c.lastGood; ++k) ASSERT_EQ(pass.days[k - 1].doy, k);
+    const WeatherDay& last = pass.days[c.lastGood - 1];
+    EXPECT_EQ(last.tmean, (10 + c.lastGood * 0.25 + 5.0) * 0.5);
+    for (int k = c.lastGood + 1; k <= seasonRecords; ++k) {
+      SCOPED_TRACE("record " + std::to_string(k));
+      expectSameDay(pass.days[k - 1], last);
+      if (HasFailure()) break;
+    }
+    // A second pass gets the same.
+    const Pass again = readPass(caseReader, "wx.txt");
+    expectSameDay(again.days[364], last);
+  }
+  EXPECT_EQ(err.str(), "");
+}
+
+// The site and latitude are stored only when all 27 header tokens are read;
+// otherwise the pass keeps what it had, and every record is all zeros.
+TEST_F(WeatherTest, IncompleteHeaderStoresNothing) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      // "NEW YORK" moves every later header token one place on: token 6 is
+      // the word LATITUDE, which is no number.
+      {"two-word site", header("NEW YORK", "40.78") + records(1, 365)},
+      {"latitude no number", header("NYC", "N40.78") + records(1, 365)},
+      {"file ends inside the header", "WEATHER FILE SITE NYC LATITUDE 40.78 LONGITUDE -73.97\n"},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem caseFiles;
+    caseFiles.files["wx.txt"] = c.text;
+    WeatherReader caseReader{caseFiles, err};
+    const Pass fresh = readPass(caseReader, "wx.txt");
+    EXPECT_EQ(fresh.site, "");
+    EXPECT_EQ(fresh.latitude, 0.0);
+    for (int k = 1; k <= seasonRecords; ++k) {
+      SCOPED_TRACE("record " + std::to_string(k));
+      expectSameDay(fresh.days[k - 1], WeatherDay{});
+      if (HasFailure()) break;
+    }
+    const Pass kept = readPass(caseReader, "wx.txt", {"EARLIER", 12.5, {}});
+    EXPECT_EQ(kept.site, "EARLIER");
+    EXPECT_EQ(kept.latitude, 12.5);
+  }
+  EXPECT_EQ(err.str(), "") << "an unreadable file is no failure to report";
+}
+
+// With the header read but no first record, the site and latitude are
+// stored and every record is all zeros.
+TEST_F(WeatherTest, CompleteHeaderWithoutAFirstRecord) {
+  const std::string texts[] = {
+      header("NYC", "40.78"),
+      header("NYC", "40.78") + "2007 1 1 1 0.5 NA 5.0 15.0 2.0 4.0 3.0\n" + records(2, 365),
+      header("NYC", "40.78") + "2007 1 1 1 0.5 20.0 5.0 15.0",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(text.find("OBSERVATIONS")));
+    MemoryFileSystem caseFiles;
+    caseFiles.files["wx.txt"] = text;
+    WeatherReader caseReader{caseFiles, err};
+    const Pass pass = readPass(caseReader, "wx.txt");
+    EXPECT_EQ(pass.site, "NYC");
+    EXPECT_EQ(pass.latitude, 40.78);
+    expectSameDay(pass.days[0], WeatherDay{});
+    expectSameDay(pass.days[1], WeatherDay{});
+    expectSameDay(pass.days[364], WeatherDay{});
+  }
+}
+
+TEST_F(WeatherTest, MissingFileIsReportedByEveryOpen) {
+  Pass pass;
+  for (int passNumber = 1; passNumber <= 3; ++passNumber)
+    pass = readPass(reader, "missing.txt", {"EARLIER", 12.5, {}});
+  EXPECT_EQ(err.str(),
+            "File *** could not open!File *** could not open!File *** could not open!");
+  EXPECT_EQ(pass.site, "EARLIER");
+  EXPECT_EQ(pass.latitude, 12.5);
+  expectSameDay(pass.days[0], WeatherDay{});
+  expectSameDay(pass.days[364], WeatherDay{});
+}
+
+// A pass may change its copy of a day (the hypocotyl pass raises tmean on
+// cold days); the next pass, and a pass that started over after a few
+// records, reads the file's records afresh from record 1.
+TEST_F(WeatherTest, EveryPassStartsAfreshFromTheFirstRecord) {
+  files.files["wx.txt"] = testing::constantWeather(20.0, 3.0);
+  std::string site;
+  double latitude = 0;
+  weatherOpen("wx.txt", reader, site, latitude);
+  WeatherDay rec;
+  for (int k = 1; k <= 10; ++k) {
+    weatherRead(reader, rec);
+    rec.tmean = 6.5;
+  }
+  EXPECT_EQ(rec.doy, 10);
+  weatherClose(reader);
+
+  const Pass pass = readPass(reader, "wx.txt");
+  EXPECT_EQ(pass.site, "TESTSITE");
+  EXPECT_EQ(pass.latitude, 40.0);
+  for (int k = 1; k <= seasonRecords; ++k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    ASSERT_EQ(pass.days[k - 1].doy, k);
+    ASSERT_EQ(pass.days[k - 1].tmean, 11.5);
+  }
+  EXPECT_EQ(pass.days[31].month, 2) << "1 February";
+  EXPECT_EQ(pass.days[31].day, 1);
+}
+
+// A byte-order mark that an editor put before the header is no token.
+TEST_F(WeatherTest, ByteOrderMarkIsDropped) {
+  files.files["wx.txt"] = "\xEF\xBB\xBF\n" + header("NYC", "40.78") + records(1, 365);
+  const Pass pass = readPass(reader, "wx.txt");
+  EXPECT_EQ(pass.site, "NYC");
+  EXPECT_EQ(pass.latitude, 40.78);
+  EXPECT_EQ(pass.days[364].doy, 365);
+}
+
+}  // namespace
+}  // namespace tarven
