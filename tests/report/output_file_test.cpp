@@ -328,5 +328,27 @@ TEST(OutputFileWriting, AnEmergenceOutsideTheSeasonGivesACompleteReport) {
   }
 }
 
+TEST(OutputFileWriting, APlantingAtTheEndOfTheYearReportsOnlyDaysOfTheSeason) {
+  // 14 degC day of thermal time a day against a radicle threshold of 35
+  struct Case {
+    const char* plantingDoy;
+    const char* radicleRow;
+    const char* hypocotylRows;
+  } cases[] = {
+      {"363", "365\t12\t31\t2007", "365\t0.5\n"},  // hypocotyl 0.49 cm on day 365
+      {"365", "366\t1\t1\t2008", ""},
+  };
+  for (const Case& c : cases) {
+    ProgramFiles p;
+    p.runInput("run1.txt", {{"plantingDoy", c.plantingDoy}, {"outputFile", "run1.out"}});
+    const testing::ProgramRun run = testing::runOnFiles(p.files, "1\n0\n");
+    EXPECT_EQ(run.status, 0);
+    const std::string& text = p.files.files["run1.out"];
+    EXPECT_EQ(between(text, "DOY\tMO\tDA\tYR\n", "\n"), c.radicleRow) << c.plantingDoy;
+    EXPECT_EQ(between(text, "DOY\tHCLength_(cm)\n", "\n\nV-STAGE"), c.hypocotylRows)
+        << c.plantingDoy << "\n" << text;
+  }
+}
+
 }  // namespace
 }  // namespace tarven
