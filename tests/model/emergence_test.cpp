@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 
 #include "model/phenology.h"
 #include "support/season_fixture.h"
@@ -170,6 +171,13 @@ struct DayAfterCase {
   const char* radicle;
 };
 
+template <std::size_t n>
+void expectDaysAfter(const DayAfterCase (&cases)[n]) {
+  for (const DayAfterCase& c : cases)
+    EXPECT_EQ(describe(dayAfter(c.rec)), c.radicle)
+        << describe({c.rec.doy, c.rec.month, c.rec.day, c.rec.year});
+}
+
 TEST(RadicleDate, IsTheCalendarDayAfterTheRecord) {
   const DayAfterCase cases[] = {
       {{2007, 10, 5, 130}, "131 5/11/2007"},
@@ -183,9 +191,7 @@ TEST(RadicleDate, IsTheCalendarDayAfterTheRecord) {
       {{1900, 28, 2, 59}, "60 3/1/1900"},
       {{2000, 28, 2, 59}, "60 2/29/2000"},
   };
-  for (const DayAfterCase& c : cases)
-    EXPECT_EQ(describe(dayAfter(c.rec)), c.radicle) << describe({c.rec.doy, c.rec.month,
-                                                                 c.rec.day, c.rec.year});
+  expectDaysAfter(cases);
 }
 
 TEST(RadicleDate, FallsBackToTheNextDayOfTheSameMonthForAnInvalidDate) {
@@ -197,9 +203,7 @@ TEST(RadicleDate, FallsBackToTheNextDayOfTheSameMonthForAnInvalidDate) {
       {{0, 0, 0, 0}, "1 0/1/0"},  // the record of an unreadable weather file
       {{2007, -3, 5, 130}, "131 5/-2/2007"},
   };
-  for (const DayAfterCase& c : cases)
-    EXPECT_EQ(describe(dayAfter(c.rec)), c.radicle) << describe({c.rec.doy, c.rec.month,
-                                                                 c.rec.day, c.rec.year});
+  expectDaysAfter(cases);
 }
 
 TEST(RadicleDate, StaysDefinedAtTheLimitsOfTheIntegerFields) {

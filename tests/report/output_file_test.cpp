@@ -21,6 +21,26 @@ const std::string banner =
     "                    O U T P U T                     \n"
     "****************************************************\n";
 
+// The lines after the date line that identify the run of a Report.
+const std::string identification =
+    "\n"
+    "Input File           :\trun01.txt\n"
+    "Weather File         :\twx2007.txt\n"
+    "Site                 :\tFIELD7\n"
+    "Latitude             :\t40.82\n"
+    "Cultivar Name        :\tCV-30\n"
+    "Maturity Group       :\t3.0\n"
+    "Year                 :\t2007\n";
+
+// The stage rows of a Report after the Planting row.
+const std::string stageRows =
+    "Emergence            \t137\t5/17/2007\n"
+    "Unifoliate           \t142\t5/22/2007\n"
+    "R1 (First flower)   \t185\t7/4/2007\n"
+    "R3.5 (Mid. pod )     \t212\t7/31/2007\n"
+    "R5 (Beg. Seed)       \t225\t8/13/2007\n"
+    "R7 (Phys. Mat.)      \t262\t9/19/2007\n";
+
 // A finished run: planting on day 130 of 2007 at 4 cm, radicle on day 133,
 // emergence on day 137, unifoliate 142, R1 185, R3.5 212, R5 225, R7 262.
 struct Report {
@@ -77,26 +97,13 @@ std::string between(const std::string& text, const std::string& from, const std:
 
 TEST(OutputFile, ListsStagesHypocotylLengthsAndVStagesOfAPlantedRun) {
   const Report r;
-  EXPECT_EQ(r.text(), banner + fixedDateLine +
-                          "\n"
-                          "Input File           :\trun01.txt\n"
-                          "Weather File         :\twx2007.txt\n"
-                          "Site                 :\tFIELD7\n"
-                          "Latitude             :\t40.82\n"
-                          "Cultivar Name        :\tCV-30\n"
-                          "Maturity Group       :\t3.0\n"
-                          "Year                 :\t2007\n"
+  EXPECT_EQ(r.text(), banner + fixedDateLine + identification +
                           "Sim. Start           :\tPlanting\n"
                           "Planting_Depth_(cm)  :\t4.0\n"
                           "\n"
                           "MAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n"
-                          "Planting                130\t5/10/2007\n"
-                          "Emergence            \t137\t5/17/2007\n"
-                          "Unifoliate           \t142\t5/22/2007\n"
-                          "R1 (First flower)   \t185\t7/4/2007\n"
-                          "R3.5 (Mid. pod )     \t212\t7/31/2007\n"
-                          "R5 (Beg. Seed)       \t225\t8/13/2007\n"
-                          "R7 (Phys. Mat.)      \t262\t9/19/2007\n"
+                          "Planting                130\t5/10/2007\n" +
+                          stageRows +
                           "\n"
                           "\n"
                           "EMERGENCE_SIMULATION\n"
@@ -130,24 +137,11 @@ TEST(OutputFile, StartsAtEmergenceWithoutAPlantingDate) {
   r.withoutPlanting();
   r.season.vStageSeries.fill(0);
   r.season.vStageSeries[142] = 1.0;
-  EXPECT_EQ(r.text(), banner + fixedDateLine +
-                          "\n"
-                          "Input File           :\trun01.txt\n"
-                          "Weather File         :\twx2007.txt\n"
-                          "Site                 :\tFIELD7\n"
-                          "Latitude             :\t40.82\n"
-                          "Cultivar Name        :\tCV-30\n"
-                          "Maturity Group       :\t3.0\n"
-                          "Year                 :\t2007\n"
+  EXPECT_EQ(r.text(), banner + fixedDateLine + identification +
                           "Sim. Start           :\tEmergence\n"
                           "\n"
-                          "MAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n"
-                          "Emergence            \t137\t5/17/2007\n"
-                          "Unifoliate           \t142\t5/22/2007\n"
-                          "R1 (First flower)   \t185\t7/4/2007\n"
-                          "R3.5 (Mid. pod )     \t212\t7/31/2007\n"
-                          "R5 (Beg. Seed)       \t225\t8/13/2007\n"
-                          "R7 (Phys. Mat.)      \t262\t9/19/2007\n"
+                          "MAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n" +
+                          stageRows +
                           "\n"
                           "\n"
                           "V-STAGE_SIMULATION\n"

@@ -3,53 +3,19 @@
 // parameters, the weather reader and the season state, with helpers that set
 // a phase's daily rate to a chosen constant.
 
-#include <map>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/weather.h"
 #include "model/parameters.h"
 #include "model/phenology.h"
+#include "support/program_runner.h"
 
 namespace tarven::testing {
 
-// Maximum and minimum temperature of one day, degC.
-struct DayTemperatures {
-  double tmax;
-  double tmin;
-};
-
-// A weather file of 365 records from 1 January of `year`: every day has
-// `usual` temperatures except the days of year named in `special`.
-inline std::string seasonWeather(DayTemperatures usual,
-                                 const std::map<int, DayTemperatures>& special = {},
-                                 const std::string& latitude = "40.00", int year = 2007) {
-  std::ostringstream text;
-  text << "WEATHER FILE SITE TESTSITE LATITUDE " << latitude << "\n"
-       << "LONGITUDE -73.97 ELEVATION_M 40 YEAR " << year << " SOURCE TEST\n"
-       << "YEAR DAY MONTH DOY RAIN_MM TMAX_C TMIN_C SRAD_MJ WIND_KMH TDEW_C ET0_MM\n"
-       << "DAILY OBSERVATIONS\n";
-  static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int doy = 0;
-  for (int month = 1; month <= 12; ++month) {
-    const int days = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
-    for (int day = 1; day <= days && doy < 365; ++day) {
-      ++doy;
-      auto found = special.find(doy);
-      const DayTemperatures t = found != special.end() ? found->second : usual;
-      text << year << ' ' << day << ' ' << month << ' ' << doy << " 0.0 " << t.tmax << ' '
-           << t.tmin << " 15.0 10.0 5.0 3.0\n";
-    }
-  }
-  return text.str();
-}
-
-// The mean temperature of the usual day of a SeasonFixture, degC.
-inline constexpr double usualMean = 20.0;
+// The usual day of a SeasonFixture: a mean of 20 degC.
 inline constexpr DayTemperatures usualDay{25.0, 15.0};
 
 // Cardinal temperatures around the usual mean with the optimum midway, so
