@@ -108,8 +108,10 @@ std::string runInputText(const std::map<std::string, std::string>& values) {
   return text;
 }
 
-std::string constantWeather(double tmax, double tmin, const std::string& site,
-                            const std::string& latitude, int year) {
+namespace {
+
+std::string weatherText(DayTemperatures usual, const std::map<int, DayTemperatures>& special,
+                        const std::string& site, const std::string& latitude, int year) {
   std::ostringstream text;
   text << "WEATHER FILE SITE " << site << " LATITUDE " << latitude << "\n"
        << "LONGITUDE -73.97 ELEVATION_M 40 YEAR " << year << " SOURCE TEST\n"
@@ -122,11 +124,25 @@ std::string constantWeather(double tmax, double tmin, const std::string& site,
     const int days = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
     for (int day = 1; day <= days && doy < 365; ++day) {
       ++doy;
-      text << year << ' ' << day << ' ' << month << ' ' << doy << " 0.0 " << tmax << ' ' << tmin
-           << " 15.0 10.0 5.0 3.0\n";
+      auto found = special.find(doy);
+      const DayTemperatures t = found != special.end() ? found->second : usual;
+      text << year << ' ' << day << ' ' << month << ' ' << doy << " 0.0 " << t.tmax << ' '
+           << t.tmin << " 15.0 10.0 5.0 3.0\n";
     }
   }
   return text.str();
+}
+
+}  // namespace
+
+std::string constantWeather(double tmax, double tmin, const std::string& site,
+                            const std::string& latitude, int year) {
+  return weatherText({tmax, tmin}, {}, site, latitude, year);
+}
+
+std::string seasonWeather(DayTemperatures usual, const std::map<int, DayTemperatures>& special,
+                          const std::string& latitude, int year) {
+  return weatherText(usual, special, "TESTSITE", latitude, year);
 }
 
 }  // namespace tarven::testing

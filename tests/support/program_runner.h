@@ -49,4 +49,15 @@ std::string runInputText(const std::map<std::string, std::string>& values);
 std::string constantWeather(double tmax, double tmin, const std::string& site = "TESTSITE",
                             const std::string& latitude = "40.00", int year = 2007);
 
+// Maximum and minimum temperature of one day, degC.
+struct DayTemperatures {
+  double tmax;
+  double tmin;
+};
+
+// A weather file of site TESTSITE like constantWeather, whose days have
+// `usual` temperatures except the days of year named in `special`.
+std::string seasonWeather(DayTemperatures usual, const std::map<int, DayTemperatures>& special = {},
+                          const std::string& latitude = "40.00", int year = 2007);
+
 }  // namespace tarven::testing
