@@ -12,9 +12,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+
+from batch_on_examples import batch_on_examples
 
 BATCH, EXAMPLES, PLOT = sys.argv[1], sys.argv[2], sys.argv[3]
 SVG = "{http://www.w3.org/2000/svg}"
@@ -42,13 +43,9 @@ def texts(svg_path):
 class PlotSeason(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="tarven-plot-test-")
-        for entry in os.listdir(EXAMPLES):
-            path = os.path.join(EXAMPLES, entry)
-            if os.path.isfile(path) and not entry.endswith(".out"):
-                shutil.copy(path, cls.work)
-        subprocess.run([BATCH, "--quiet", "--stages", "stages.csv", "--daily", "daily.csv"],
-                       cwd=cls.work, check=True)
+        cls.work, run = batch_on_examples(BATCH, EXAMPLES, "--quiet", "--stages", "stages.csv",
+                                          "--daily", "daily.csv")
+        assert run.returncode == 0, run.stderr
 
     @classmethod
     def tearDownClass(cls):

@@ -10,10 +10,10 @@ import csv
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
+
+from batch_on_examples import batch_on_examples
 
 BATCH, EXAMPLES = sys.argv[1], sys.argv[2]
 
@@ -44,14 +44,8 @@ def summaries(console):
 class BatchTables(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="tarven-batch-test-")
-        for entry in os.listdir(EXAMPLES):
-            path = os.path.join(EXAMPLES, entry)
-            if os.path.isfile(path) and not entry.endswith(".out"):
-                shutil.copy(path, cls.work)
-        run = subprocess.run([BATCH, "--stages", "stages.csv", "--daily", "daily.csv"],
-                             cwd=cls.work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             text=True)
+        cls.work, run = batch_on_examples(BATCH, EXAMPLES, "--stages", "stages.csv",
+                                          "--daily", "daily.csv")
         assert run.returncode == 0, run.stderr
         cls.console = run.stdout
         with open(os.path.join(cls.work, "stages.csv"), newline="") as f:
