@@ -78,7 +78,7 @@ FileKind guessFileKind(std::string_view text) {
   // the tokens after a weather header are the numbers of its records; a run
   // input file has label words among them
   TokenCursor cursor{text};
-  int token = 0, numbers = 0, counted = 0;
+  int token = 0, numbers = 0, afterHeader = 0;
   std::string_view sixth, ninth;
   while (skipWord(cursor) && token < 160) {
     ++token;
@@ -86,11 +86,11 @@ FileKind guessFileKind(std::string_view text) {
     if (token == 6) sixth = word;
     if (token == 9) ninth = word;
     if (token > weatherHeaderTokens) {
-      ++counted;
+      ++afterHeader;
       if (scanReal(word) > 0) ++numbers;
     }
   }
-  if (counted > 0) return numbers * 5 >= counted * 4 ? FileKind::weather : FileKind::runInput;
+  if (afterHeader > 0) return numbers * 5 >= afterHeader * 4 ? FileKind::weather : FileKind::runInput;
   // a short file: the weather header has its latitude at token 6, a run
   // input its planting day of year at token 9
   const bool latitudeAt6 = scanReal(sixth) > 0;

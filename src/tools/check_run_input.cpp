@@ -18,7 +18,7 @@ constexpr int runInputValues = 66;
 int field(const char* name) {
   for (int i = 0; i < runInputValues; ++i)
     if (std::strcmp(runInputFields[i].name, name) == 0) return i;
-  return -1;  // not reached for the names used below
+  return runInputValues;  // not reached: every name used below is a field
 }
 
 const char* kindOf(const RunInputField& f) {
@@ -63,10 +63,6 @@ struct RunInputCheck {
   }
   void warnAt(const char* fieldName, const std::string& message) const {
     at(field(fieldName), Severity::warning, message);
-  }
-  std::string tokenText(int i) const {
-    const TokenSpan& s = reading.spans[i];
-    return std::string(wordAt(text, s.begin));
   }
 };
 
