@@ -47,26 +47,31 @@ Answer askAgainUntilAnswered(Console console, const char* request) {
 
 }  // namespace
 
-void doOneRun(const std::string& inputFileName, Console console, FileSystem& files,
-              const LocalClock& clock) {
+CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
+                   const LocalClock& clock) {
+  CompletedRun run;
+  RunInput& input = run.input;
   // 1-2. read the run input into a fresh record
   std::string text;
-  if (!files.readFile(inputFileName, text)) console.err << "Input file could not open!";
+  if (!files.readFile(inputFileName, text)) {
+    console.err << "Input file could not open!";
+    run.failures.emplace_back("Input file could not open!");
+  }
   dropByteOrderMark(text);
-  RunInput input;
   readRunInput(text, input);
   // 3. complete the parameters
-  const ModelParameters params = completeParameters(input, console.out);
+  run.params = completeParameters(input, console.out);
   // 4. the console shows reals in fixed-point notation with the point shown
   console.out.setf(std::ios::fixed, std::ios::floatfield);
   console.out.setf(std::ios::showpoint);
   // 5-9. the season: a fresh Season is the per-run reset of the model state
-  Season season;
+  Season& season = run.season;
   WeatherReader weather(files, console.err);
   simulateEmergence(input, weather, season);
-  simulateVegetativeDevelopment(input, params, weather, season);
-  reproductivePass(input, params, weather, season);
+  simulateVegetativeDevelopment(input, run.params, weather, season);
+  reproductivePass(input, run.params, weather, season);
   simulateVStages(input, season);
+  run.failures.insert(run.failures.end(), weather.openFailures, "File *** could not open!");
   // 10-11. reports
   const RunResult result{inputFileName, input, season};
   if (input.outputSwitch == 1) {
@@ -75,9 +80,24 @@ void doOneRun(const std::string& inputFileName, Console console, FileSystem& fil
       writeOutputFile(*file, result, clock());
     } else {
       console.err << "Output File could not open!";
+      run.failures.emplace_back("Output File could not open!");
     }
   }
   printConsoleSummary(console.out, result, clock());
+  return run;
+}
+
+void doOneRun(const std::string& inputFileName, Console console, FileSystem& files,
+              const LocalClock& clock) {
+  doRun(inputFileName, console, files, clock);
+}
+
+std::vector<RunListEntry> parseRunList(std::string_view text) {
+  std::vector<RunListEntry> names;
+  TokenCursor cursor{text};
+  std::string name;
+  while (readWord(cursor, name)) names.push_back({name, cursor.tokenStart});
+  return names;
 }
 
 void runList(Console console, FileSystem& files, const LocalClock& clock) {
@@ -87,9 +107,8 @@ void runList(Console console, FileSystem& files, const LocalClock& clock) {
     return;
   }
   dropByteOrderMark(list);
-  TokenCursor names{list};
-  std::string inputFileName;
-  while (readWord(names, inputFileName)) doOneRun(inputFileName, console, files, clock);
+  for (const RunListEntry& entry : parseRunList(list))
+    doOneRun(entry.name, console, files, clock);
 }
 
 int runProgram(Console console, FileSystem& files, const LocalClock& clock) {

@@ -104,9 +104,16 @@ RunInputReading readRunInput(std::string_view text, RunInput& input) {
       reading.stopToken = token;
       return reading;
     }
+    reading.spans[reading.fieldsRead] = {reading.cursor.tokenStart, reading.cursor.pos};
     ++reading.fieldsRead;
   }
   return reading;
+}
+
+int runInputTokenNumber(int field) {
+  int token = 0;
+  for (int i = 0; i <= field && i < 66; ++i) token += runInputFields[i].skippedBefore + 1;
+  return token;
 }
 
 }  // namespace tarven

@@ -2,6 +2,8 @@
 // The run input file: 143 white-space-separated tokens, 77 label words that
 // are skipped by count and 66 values, and the RunInput record they fill.
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -82,11 +84,22 @@ struct RunInputField {
 extern const RunInputField runInputFields[66];
 constexpr int runInputTokenCount = 143;
 
-// Where the reading of a run input file stopped.
+// 1-based number of the token that holds value `field` (0 to 65) of runInputFields.
+int runInputTokenNumber(int field);
+
+// Where a value was read from: its token's first byte and the byte after the
+// last one taken (text glued to a number is left for the next token).
+struct TokenSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// Where the reading of a run input file stopped, and why (cursor.stop).
 struct RunInputReading {
   int fieldsRead = 0;        // values read before the stop (66 when complete)
   TokenCursor cursor;        // the token reader as it was left
   int stopToken = 0;         // 1-based number of the token that could not be read, 0 when complete
+  std::array<TokenSpan, 66> spans{};  // where each of the first fieldsRead values stands
 };
 
 // Resets `input` to its start values, then reads the file's text into it.

@@ -26,6 +26,7 @@ bool startToken(TokenCursor& cursor) {
     cursor.stopPos = cursor.pos;
     return false;
   }
+  cursor.tokenStart = cursor.pos;
   return true;
 }
 
@@ -35,11 +36,7 @@ bool fail(TokenCursor& cursor, TokenStop why) {
   return false;
 }
 
-std::size_t wordLength(const TokenCursor& cursor) {
-  std::size_t end = cursor.pos;
-  while (end < cursor.text.size() && !isBlank(cursor.text[end])) ++end;
-  return end - cursor.pos;
-}
+std::size_t wordLength(const TokenCursor& cursor) { return wordAt(cursor.text, cursor.pos).size(); }
 
 // Converts the validated decimal text of a real with the C library, which
 // rounds correctly to the nearest value of the type.
@@ -109,6 +106,26 @@ std::size_t scanReal(std::string_view text) {
     p = q;
   }
   return p;
+}
+
+TextPosition textPosition(std::string_view text, std::size_t offset) {
+  TextPosition where;
+  const std::size_t end = offset < text.size() ? offset : text.size();
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++where.line;
+      where.column = 1;
+    } else {
+      ++where.column;
+    }
+  }
+  return where;
+}
+
+std::string_view wordAt(std::string_view text, std::size_t offset) {
+  std::size_t end = offset;
+  while (end < text.size() && !isBlank(text[end])) ++end;
+  return offset < end ? text.substr(offset, end - offset) : std::string_view{};
 }
 
 bool skipWord(TokenCursor& cursor) {

@@ -27,7 +27,20 @@ struct TokenCursor {
   std::size_t pos = 0;               // where the next token is looked for
   TokenStop stop = TokenStop::none;  // set once, at the first token that cannot be read
   std::size_t stopPos = 0;           // offset of the token that could not be read
+  std::size_t tokenStart = 0;        // offset of the last token that was read
 };
+
+// A place in a file's text, both counted from 1; the column counts bytes
+// from the start of the line (a tab is one column).
+struct TextPosition {
+  int line = 1;
+  int column = 1;
+};
+
+TextPosition textPosition(std::string_view text, std::size_t offset);
+
+// The word that starts at `offset` (up to the next white space).
+std::string_view wordAt(std::string_view text, std::size_t offset);
 
 bool isBlank(char c);
 

@@ -4,28 +4,36 @@ namespace tarven {
 
 namespace {
 
-bool readHeader(TokenCursor& cursor, WeatherHeader& header) {
+bool readHeader(TokenCursor& cursor, WeatherHeader& header, WeatherTokenMap* where) {
   WeatherHeader read;
-  for (int i = 0; i < 3; ++i)
-    if (!skipWord(cursor)) return false;
-  if (!readWord(cursor, read.site)) return false;
-  if (!skipWord(cursor)) return false;
-  if (!readDouble(cursor, read.latitude)) return false;
-  for (int i = 0; i < 21; ++i)
-    if (!skipWord(cursor)) return false;
+  for (int token = 1; token <= weatherHeaderTokens; ++token) {
+    const bool ok = token == 4   ? readWord(cursor, read.site)
+                    : token == 6 ? readDouble(cursor, read.latitude)
+                                 : skipWord(cursor);
+    if (!ok) return false;
+    if (where) where->header[token - 1] = cursor.tokenStart;
+  }
   header = std::move(read);
   return true;
 }
 
-bool readRecord(TokenCursor& cursor, WeatherDay& day) {
+// Reads the 11 columns of one record: four whole numbers, then seven reals.
+// On failure `column` is the column (1 to 11) that could not be read.
+bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
+                std::array<std::size_t, weatherRecordTokens>* starts) {
   WeatherDay read;
   double dropped;
-  if (!readInt(cursor, read.year) || !readInt(cursor, read.day) || !readInt(cursor, read.month) ||
-      !readInt(cursor, read.doy) || !readDouble(cursor, read.real1) ||
-      !readDouble(cursor, read.tmax) || !readDouble(cursor, read.tmin) ||
-      !readDouble(cursor, dropped) || !readDouble(cursor, read.real5) ||
-      !readDouble(cursor, dropped) || !readDouble(cursor, dropped))
-    return false;
+  int* const wholes[4] = {&read.year, &read.day, &read.month, &read.doy};
+  double* const reals[7] = {&read.real1, &read.tmax, &read.tmin, &dropped,
+                            &read.real5, &dropped,   &dropped};
+  for (int c = 0; c < weatherRecordTokens; ++c) {
+    const bool ok = c < 4 ? readInt(cursor, *wholes[c]) : readDouble(cursor, *reals[c - 4]);
+    if (!ok) {
+      column = c + 1;
+      return false;
+    }
+    if (starts) (*starts)[c] = cursor.tokenStart;
+  }
   read.tmean = (read.tmax + read.tmin) * 0.5;
   day = read;
   return true;
@@ -33,17 +41,24 @@ bool readRecord(TokenCursor& cursor, WeatherDay& day) {
 
 }  // namespace
 
-void parseWeatherFile(std::string_view text, WeatherFile& file) {
+void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap* where) {
   file.opened = true;
   file.cursor = TokenCursor{text};
-  file.headerComplete = readHeader(file.cursor, file.header);
+  file.headerComplete = readHeader(file.cursor, file.header, where);
   WeatherDay previous;  // delivered in place of a record that cannot be read
+  std::array<std::size_t, weatherRecordTokens> starts{};
   for (int k = 0; k < seasonRecords; ++k) {
-    if (file.cursor.stop == TokenStop::none && readRecord(file.cursor, file.records[k])) {
+    int column = 0;
+    if (file.cursor.stop == TokenStop::none &&
+        readRecord(file.cursor, file.records[k], column, where ? &starts : nullptr)) {
       previous = file.records[k];
       ++file.recordsRead;
+      if (where) where->records.push_back(starts);
     } else {
-      if (file.stopRecord == 0 && file.headerComplete) file.stopRecord = k + 1;
+      if (file.stopRecord == 0 && file.headerComplete) {
+        file.stopRecord = k + 1;
+        file.stopColumn = column;
+      }
       file.records[k] = previous;
     }
   }
@@ -65,6 +80,7 @@ void weatherOpen(const std::string& fileName, WeatherReader& reader, std::string
   reader.nextRecord = 0;
   reader.isOpen = reader.file.opened;
   if (!reader.file.opened) {
+    ++reader.openFailures;
     reader.err << "File *** could not open!";
     return;
   }

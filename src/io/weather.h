@@ -6,9 +6,11 @@
 // the same header and records.
 
 #include <array>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/file_system.h"
 #include "io/tokens.h"
@@ -47,12 +49,22 @@ struct WeatherFile {
   // repeats the record before it (zeros for the first), and so does every
   // record after it: reading stops at the first token that cannot be read.
   std::array<WeatherDay, seasonRecords> records{};
-  TokenCursor cursor;           // where the reading stopped, for diagnostics
+  TokenCursor cursor;           // where the reading stopped, and why (cursor.stop)
   int stopRecord = 0;           // record (1-based) whose reading failed; 0 = header or none
+  int stopColumn = 0;           // column (1 to 11) of that record that could not be read
 };
 
-// Parses the text of a weather file (its header and first 365 records).
-void parseWeatherFile(std::string_view text, WeatherFile& file);
+// Where the tokens of a weather file stand in its text, for tools that point
+// at them: offsets of the header tokens read and of every column of each
+// complete record.
+struct WeatherTokenMap {
+  std::array<std::size_t, weatherHeaderTokens> header{};
+  std::vector<std::array<std::size_t, weatherRecordTokens>> records;
+};
+
+// Parses the text of a weather file (its header and first 365 records); when
+// `where` is given it also notes where each token read stands.
+void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap* where = nullptr);
 
 // The weather reader of one run: it holds the run's copy of the weather file
 // and the position of the pass that is reading it.
@@ -65,6 +77,7 @@ struct WeatherReader {
   WeatherFile file;
   int nextRecord = 0;         // index into file.records of the next record
   bool isOpen = false;
+  int openFailures = 0;       // "File *** could not open!" messages written so far
 };
 
 // Opens the weather file for a pass and delivers the site and latitude of its

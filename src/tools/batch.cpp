@@ -1,0 +1,178 @@
+#include "tools/batch.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tools/format.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr const char* rowEnd = "\r\n";
+
+// A stage's date as the model left it.
+struct StageRef {
+  const char* column;
+  int doy, month, day, year;
+};
+
+std::vector<StageRef> stagesOf(const CompletedRun& run) {
+  const RunInput& in = run.input;
+  const StageCalendar& cal = run.season.calendar;
+  auto ref = [](const char* column, const StageDate& s) {
+    return StageRef{column, s.doy, s.month, s.day, s.year};
+  };
+  return {{"planting", in.plantingDoy, in.plantingMonth, in.plantingDay, cal.plantingYear},
+          ref("radicle", cal.radicle),
+          {"emergence", in.emergenceDoy, in.emergenceMonth, in.emergenceDay, cal.emergenceYear},
+          ref("v0", cal.v0),
+          ref("unifoliate", cal.unifoliate),
+          ref("r0", cal.r0),
+          ref("r1", cal.r1),
+          ref("r35", cal.r35),
+          ref("r5", cal.r5),
+          ref("r7", cal.r7)};
+}
+
+}  // namespace
+
+void writeStagesHeader(std::ostream& csv) {
+  csv << "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
+         "param_option";
+  for (const StageRef& s : stagesOf(CompletedRun{}))
+    csv << ',' << s.column << "_doy," << s.column << "_date";
+  csv << ",failures" << rowEnd;
+}
+
+void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
+                    const CompletedRun& run) {
+  const RunInput& in = run.input;
+  const WeatherHeader& header = run.season.header;
+  // a site is one word: an empty one means the weather header was never read
+  const bool headerRead = !header.site.empty();
+  csv << position << ',' << csvField(inputFileName) << ',' << csvField(in.weatherFile) << ','
+      << csvField(header.site) << ',' << (headerRead ? shortest(header.latitude) : "") << ','
+      << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType
+      << ',' << shortest(in.paramOption);
+  // a stage is dated when a weather record gave it its year
+  for (const StageRef& s : stagesOf(run)) {
+    if (s.year != 0)
+      csv << ',' << s.doy << ',' << isoDate(s.year, s.month, s.day);
+    else
+      csv << ",,";
+  }
+  std::vector<std::string> distinct;  // a weather file's message stands once per pass
+  std::string failures;
+  for (const std::string& message : run.failures) {
+    if (std::find(distinct.begin(), distinct.end(), message) != distinct.end()) continue;
+    distinct.push_back(message);
+    failures += (failures.empty() ? "" : "; ") + message;
+  }
+  csv << ',' << csvField(failures) << rowEnd;
+}
+
+void writeDailyHeader(std::ostream& csv) {
+  csv << "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,r1_r5_progress,"
+         "v_stage"
+      << rowEnd;
+}
+
+void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
+                    const CompletedRun& run) {
+  const Season& s = run.season;
+  const std::string name = csvField(inputFileName);
+  for (int day = 1; day <= seasonRecords; ++day)
+    csv << position << ',' << name << ',' << day << ',' << shortest(s.hcLengthSeries[day]) << ','
+        << shortest(s.fTNodeSeries[day]) << ',' << shortest(s.R5ProgressSeries[day]) << ','
+        << shortest(s.vStageSeries[day]) << rowEnd;
+}
+
+int runBatch(const BatchOptions& options, Console console, FileSystem& files,
+             const LocalClock& clock) {
+  std::unique_ptr<std::ostream> stages, daily;
+  for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
+                             std::pair{&options.dailyFile, &daily}}) {
+    if (name->empty()) continue;
+    *table = files.createFile(*name);
+    if (!*table) {
+      console.err << "tarven-batch: cannot create " << *name << '\n';
+      return 2;
+    }
+  }
+  if (stages) writeStagesHeader(*stages);
+  if (daily) writeDailyHeader(*daily);
+
+  std::string list;
+  if (!files.readFile(options.listName, list)) {
+    console.err << "File " << options.listName << " could not open!";
+    return 1;
+  }
+  dropByteOrderMark(list);
+  std::ostream discard(nullptr);  // --quiet: the console output goes nowhere
+  const Console runConsole{console.in, options.quiet ? discard : console.out, console.err};
+  bool failed = false;
+  int position = 0;
+  for (const RunListEntry& entry : parseRunList(list)) {
+    ++position;
+    const CompletedRun run = doRun(entry.name, runConsole, files, clock);
+    failed = failed || !run.failures.empty();
+    if (stages) writeStagesRow(*stages, position, entry.name, run);
+    if (daily) writeDailyRows(*daily, position, entry.name, run);
+  }
+  for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
+                             std::pair{&options.dailyFile, &daily}}) {
+    if (*table && !table->get()->flush()) {
+      console.err << "tarven-batch: cannot write " << *name << '\n';
+      return 2;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
+namespace {
+
+const char* const batchUsage =
+    "usage: tarven-batch [--list FILE] [--stages FILE.csv] [--daily FILE.csv] [--quiet]\n"
+    "Does the runs of a run list (run.txt unless --list names another) without the\n"
+    "dialogue, exactly as the interactive program does them: the same output files,\n"
+    "the same console summaries on standard output, the same messages on standard\n"
+    "error. Names are paths from the working directory.\n"
+    "  --list FILE         the run list\n"
+    "  --stages FILE.csv   write one CSV row of stage dates per run\n"
+    "  --daily FILE.csv    write one CSV row per run and day of the daily series\n"
+    "  --quiet             print no console summaries\n"
+    "Exit status: 0; 1 when a run gave a failure message (a file that could not be\n"
+    "opened); 2 when a CSV file cannot be written or an argument is wrong.\n";
+
+}  // namespace
+
+int batchMain(const std::vector<std::string>& arguments, Console console, FileSystem& files,
+              const LocalClock& clock) {
+  BatchOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    std::string* value = a == "--list"     ? &options.listName
+                         : a == "--stages" ? &options.stagesFile
+                         : a == "--daily"  ? &options.dailyFile
+                                           : nullptr;
+    if (value) {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        console.err << "tarven-batch: " << a << " needs a file name\n" << batchUsage;
+        return 2;
+      }
+      *value = arguments[++i];
+    } else if (a == "--quiet") {
+      options.quiet = true;
+    } else if (a == "--help" || a == "-h") {
+      console.out << batchUsage;
+      return 0;
+    } else {
+      console.err << "tarven-batch: unknown argument '" << a << "'\n" << batchUsage;
+      return 2;
+    }
+  }
+  return runBatch(options, console, files, clock);
+}
+
+}  // namespace tarven

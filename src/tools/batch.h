@@ -1,0 +1,53 @@
+#pragma once
+// Batch runs: the runs of a run list without the dialogue, exactly as the
+// interactive program does them (the same output files, console summaries
+// and failure messages), with the results also written as CSV tables for
+// analysis: one row of stage dates per run, and one row per run and day of
+// the daily series.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "io/file_system.h"
+
+namespace tarven {
+
+struct BatchOptions {
+  std::string listName = "run.txt";  // the run list, a path from the working directory
+  std::string stagesFile;            // stage dates CSV; empty = not written
+  std::string dailyFile;             // daily series CSV; empty = not written
+  bool quiet = false;                // no console summaries (nor S3 messages) on standard output
+};
+
+// The stages table: a header row, then per run its position in the list
+// (from 1), run input name, weather file, site, latitude, cultivar, maturity
+// group, stem type, paramOption, the day of year and ISO 8601 date of each of
+// planting, radicle, emergence, V0, unifoliate, R0, R1, R3.5, R5 and R7 (both
+// empty when the stage was not dated), and last the run's failure messages
+// (each once, joined by "; "). Rows end with CR LF (RFC 4180).
+void writeStagesHeader(std::ostream& csv);
+void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
+                    const CompletedRun& run);
+
+// The daily table: a header row, then per run one row for each day of year
+// 1 to 365: position, run input name, day of year, hypocotyl length (cm),
+// node temperature factor, R1-R5 progress, V-stage, in their shortest exact
+// decimal form. Rows end with CR LF.
+void writeDailyHeader(std::ostream& csv);
+void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
+                    const CompletedRun& run);
+
+// Does the runs of the list, writing the tables asked for. Returns the exit
+// status: 0, 1 when a run (or the list) gave a failure message, 2 when a
+// table cannot be written.
+int runBatch(const BatchOptions& options, Console console, FileSystem& files,
+             const LocalClock& clock);
+
+// The whole tool: arguments (without the program name), the console, files
+// and clock. Returns the exit status (2 also for a mistake in the arguments).
+int batchMain(const std::vector<std::string>& arguments, Console console, FileSystem& files,
+              const LocalClock& clock);
+
+}  // namespace tarven

@@ -1,0 +1,287 @@
+// The input checker: which files to check, in what order, and the report.
+
+#include "tools/check.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/driver.h"
+
+namespace tarven {
+
+int CheckReport::errors() const {
+  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                        [](const Diagnostic& d) { return d.severity == Severity::error; }));
+}
+
+int CheckReport::warnings() const {
+  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) {
+    return d.severity == Severity::warning;
+  }));
+}
+
+int CheckReport::exitStatus() const {
+  if (errors() > 0) return 2;
+  return warnings() > 0 ? 1 : 0;
+}
+
+void CheckReport::add(const std::string& file, std::string_view text, std::size_t offset,
+                      Severity severity, std::string message) {
+  diagnostics.push_back({file, textPosition(text, offset), severity, std::move(message)});
+}
+
+void CheckReport::sortFrom(std::size_t first) {
+  if (first >= diagnostics.size()) return;
+  std::stable_sort(diagnostics.begin() + static_cast<std::ptrdiff_t>(first), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     if (a.where.line != b.where.line) return a.where.line < b.where.line;
+                     return a.where.column < b.where.column;
+                   });
+}
+
+std::size_t endOfLastToken(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1])) --end;
+  return end;
+}
+
+namespace {
+
+const char* severityName(Severity s) {
+  switch (s) {
+    case Severity::error:
+      return "error";
+    case Severity::warning:
+      return "warning";
+    default:
+      return "note";
+  }
+}
+
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+void printReport(std::ostream& out, const CheckReport& report) {
+  for (const Diagnostic& d : report.diagnostics)
+    out << d.file << ':' << d.where.line << ':' << d.where.column << ": "
+        << severityName(d.severity) << ": " << d.message << '\n';
+  out << counted(report.filesChecked, "file", "files") << " checked, "
+      << counted(report.errors(), "error", "errors") << ", "
+      << counted(report.warnings(), "warning", "warnings") << '\n';
+}
+
+FileKind guessFileKind(std::string_view text) {
+  // the tokens after a weather header are the numbers of its records; a run
+  // input file has label words among them
+  TokenCursor cursor{text};
+  int token = 0, numbers = 0, afterHeader = 0;
+  std::string_view sixth, ninth;
+  while (skipWord(cursor) && token < 160) {
+    ++token;
+    const std::string_view word = wordAt(text, cursor.tokenStart);
+    if (token == 6) sixth = word;
+    if (token == 9) ninth = word;
+    if (token > weatherHeaderTokens) {
+      ++afterHeader;
+      if (scanReal(word) > 0) ++numbers;
+    }
+  }
+  if (afterHeader > 0) return numbers * 5 >= afterHeader * 4 ? FileKind::weather : FileKind::runInput;
+  // a short file: the weather header has its latitude at token 6, a run
+  // input its planting day of year at token 9
+  const bool latitudeAt6 = scanReal(sixth) > 0;
+  const bool wholeAt9 = scanInt(ninth) > 0;
+  return latitudeAt6 && !wholeAt9 ? FileKind::weather : FileKind::runInput;
+}
+
+namespace {
+
+// A weather file as a check has read it.
+struct LoadedWeather {
+  bool opened = false;
+  bool contentChecked = false;
+  std::string text;
+  WeatherFile file;  // what the program reads from it
+};
+
+// The files of one check, each weather file read from the file system once.
+struct CheckSession {
+  FileSystem& files;
+  CheckReport& report;
+  std::set<std::string> runInputsChecked{};
+  std::map<std::string, LoadedWeather> weatherFiles{};  // by name
+
+  // Reads a file as the program does; false when it cannot be opened.
+  bool read(const std::string& name, std::string& text) {
+    if (!files.readFile(name, text)) return false;
+    dropByteOrderMark(text);
+    return true;
+  }
+
+  void cannotOpen(const std::string& name, const char* what) {
+    report.add(name, "", 0, Severity::error, std::string("cannot open this ") + what);
+  }
+
+  LoadedWeather& weather(const std::string& name) {
+    auto [entry, fresh] = weatherFiles.try_emplace(name);
+    LoadedWeather& wx = entry->second;
+    if (fresh) {
+      wx.opened = read(name, wx.text);
+      if (wx.opened) parseWeatherFile(wx.text, wx.file);
+    }
+    return wx;
+  }
+
+  void weatherContent(const std::string& name, std::string_view text) {
+    ++report.filesChecked;
+    const std::size_t first = report.diagnostics.size();
+    checkWeatherText(name, text, report);
+    report.sortFrom(first);
+  }
+
+  // A run input file's own checks and those against its weather file, in the
+  // order of its text; then, when `checkWeatherContent`, the weather file's
+  // own checks the first time a run names it.
+  void runInput(const std::string& name, const std::string& text, bool checkWeatherContent) {
+    ++report.filesChecked;
+    const std::size_t first = report.diagnostics.size();
+    const CheckedRunInput run = checkRunInputText(name, text, report);
+    if (run.reading.fieldsRead == 0) {  // no weather file named
+      report.sortFrom(first);
+      return;
+    }
+    const std::string& weatherName = run.input.weatherFile;
+    LoadedWeather& wx = weather(weatherName);
+    if (wx.opened) {
+      // a header that cannot be read has its own error, and no record follows
+      if (wx.file.headerComplete) checkDatesAgainstWeather(name, text, run, wx.file, report);
+    } else {
+      report.add(name, text, run.reading.spans[0].begin, Severity::error,
+                 "weather file '" + weatherName +
+                     "' cannot be opened; every weather pass of the run reports \"File *** "
+                     "could not open!\"");
+    }
+    report.sortFrom(first);
+    if (checkWeatherContent && wx.opened && !wx.contentChecked) {
+      wx.contentChecked = true;
+      weatherContent(weatherName, wx.text);
+    }
+  }
+};
+
+}  // namespace
+
+void checkRunList(const std::string& listName, FileSystem& files, CheckReport& report) {
+  CheckSession session{files, report};
+  std::string list;
+  if (!session.read(listName, list)) {
+    session.cannotOpen(listName, "run list");
+    return;
+  }
+  ++report.filesChecked;
+  for (const RunListEntry& entry : parseRunList(list)) {
+    if (!session.runInputsChecked.insert(entry.name).second) continue;
+    std::string text;
+    if (!session.read(entry.name, text)) {
+      report.add(listName, list, entry.offset, Severity::error,
+                 "run input file '" + entry.name + "' does not exist or cannot be opened; its "
+                 "run reports \"Input file could not open!\"");
+      continue;
+    }
+    session.runInput(entry.name, text, true);
+  }
+}
+
+void checkFile(const std::string& name, FileKind kind, FileSystem& files, CheckReport& report) {
+  if (kind == FileKind::runList) {
+    checkRunList(name, files, report);
+    return;
+  }
+  CheckSession session{files, report};
+  std::string text;
+  if (!session.read(name, text)) {
+    session.cannotOpen(name, "file");
+    return;
+  }
+  if (kind == FileKind::guess) kind = guessFileKind(text);
+  if (kind == FileKind::weather) {
+    session.weatherContent(name, text);
+  } else {
+    session.runInput(name, text, false);
+  }
+}
+
+}  // namespace tarven
+
+namespace tarven {
+
+namespace {
+
+const char* const checkUsage =
+    "usage: tarven-check [--list FILE] [--weather | --run-input] [FILE...]\n"
+    "Checks the input files of the phenology program with its own readers and\n"
+    "reports, as FILE:LINE:COLUMN: error: ... or ... warning: ..., where the program\n"
+    "would read something other than what was meant (errors) and values that are\n"
+    "read as written but are almost surely mistakes (warnings).\n"
+    "Without FILE it checks run.txt in the working directory and every run input\n"
+    "file and weather file that its runs name (names are paths from the working\n"
+    "directory, as the program uses them).\n"
+    "  --list FILE   check FILE as a run list, with the files its runs name\n"
+    "  --weather     check the files named after it as weather files\n"
+    "  --run-input   check the files named after it as run input files\n"
+    "A file named run.txt is checked as a run list; other files are told apart by\n"
+    "their content. Exit status: 0 clean, 1 warnings only, 2 errors.\n";
+
+bool isRunListName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "run.txt") == 0;
+}
+
+}  // namespace
+
+int checkMain(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+              std::ostream& err) {
+  struct Request {
+    std::string name;
+    FileKind kind;
+  };
+  std::vector<Request> requests;
+  FileKind kind = FileKind::guess;
+  bool options = true;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options && (a == "--help" || a == "-h")) {
+      out << checkUsage;
+      return 0;
+    } else if (options && a == "--") {
+      options = false;
+    } else if (options && a == "--list") {
+      if (i + 1 == arguments.size()) {
+        err << "tarven-check: --list needs a file name\n" << checkUsage;
+        return 2;
+      }
+      requests.push_back({arguments[++i], FileKind::runList});
+    } else if (options && a == "--weather") {
+      kind = FileKind::weather;
+    } else if (options && a == "--run-input") {
+      kind = FileKind::runInput;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      err << "tarven-check: unknown option '" << a << "'\n" << checkUsage;
+      return 2;
+    } else {
+      const bool list = kind == FileKind::guess && isRunListName(a);
+      requests.push_back({a, list ? FileKind::runList : kind});
+    }
+  }
+  if (requests.empty()) requests.push_back({"run.txt", FileKind::runList});
+  CheckReport report;
+  for (const Request& r : requests) checkFile(r.name, r.kind, files, report);
+  printReport(out, report);
+  return report.exitStatus();
+}
+
+}  // namespace tarven

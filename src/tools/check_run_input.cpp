@@ -1,0 +1,317 @@
+// Checks of a run input file: where its reading stops and why, and values
+// that are read as written but are almost surely mistakes.
+
+#include <cstring>
+#include <sstream>
+
+#include "model/parameters.h"
+#include "model/phenology.h"
+#include "tools/check.h"
+#include "tools/format.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr int runInputValues = 66;
+
+int field(const char* name) {
+  for (int i = 0; i < runInputValues; ++i)
+    if (std::strcmp(runInputFields[i].name, name) == 0) return i;
+  return runInputValues;  // not reached: every name used below is a field
+}
+
+const char* kindOf(const RunInputField& f) {
+  switch (f.member.index()) {
+    case 1:
+      return "a whole number";
+    case 2:
+    case 3:
+      return "a real number";
+    default:
+      return "a word";
+  }
+}
+
+// A computed value for a message, to six significant digits (18 x 0.6 reads
+// 10.8, not 10.799999999999999).
+std::string brief(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+bool isWholeNumberField(int i) { return runInputFields[i].member.index() == 1; }
+bool isNumberField(int i) { return runInputFields[i].member.index() != 0; }
+
+// The checks of one file: its text, what was read and where.
+struct RunInputCheck {
+  const std::string& name;
+  std::string_view text;
+  const RunInput& in;
+  const RunInputReading& reading;
+  CheckReport& report;
+
+  bool wasRead(int i) const { return i < reading.fieldsRead; }
+  bool allRead(std::initializer_list<const char*> names) const {
+    for (const char* n : names)
+      if (!wasRead(field(n))) return false;
+    return true;
+  }
+  void at(int i, Severity severity, const std::string& message) const {
+    report.add(name, text, reading.spans[i].begin, severity, message);
+  }
+  void warnAt(const char* fieldName, const std::string& message) const {
+    at(field(fieldName), Severity::warning, message);
+  }
+};
+
+// What a stop leaves unread, after the name of the first value not read.
+std::string leftAtReset(int first) {
+  const int later = runInputValues - 1 - first;
+  if (later == 0) return " at its reset value";
+  return " and the " + std::to_string(later) + (later == 1 ? " later value" : " later values") +
+         " at their reset values";
+}
+
+void checkReadingStop(const RunInputCheck& c) {
+  const RunInputReading& r = c.reading;
+  if (r.stopToken == 0) return;
+  const int first = r.fieldsRead;  // the first value that was not read
+  const RunInputField& due = runInputFields[first];
+  const std::string found(wordAt(c.text, r.cursor.stopPos));
+  std::ostringstream message;
+  std::size_t offset = r.cursor.stopPos;
+  switch (r.cursor.stop) {
+    case TokenStop::endOfText:
+      offset = endOfLastToken(c.text);
+      if (r.stopToken == 1)
+        message << "the file is empty";
+      else
+        message << "the file ends after token " << r.stopToken - 1 << " of "
+                << runInputTokenCount;
+      message << ", leaving " << due.name << " (token " << runInputTokenNumber(first) << ")"
+              << leftAtReset(first);
+      break;
+    case TokenStop::outOfRange:
+      message << "token " << r.stopToken << " (" << due.name << ") '" << found
+              << "' is too large for " << kindOf(due) << "; reading stops here, leaving "
+              << due.name << leftAtReset(first);
+      break;
+    default:
+      message << "token " << r.stopToken << " (" << due.name << ") should be " << kindOf(due)
+              << " but is '" << found << "'; reading stops here, leaving " << due.name
+              << leftAtReset(first);
+      break;
+  }
+  c.report.add(c.name, c.text, offset, Severity::error, message.str());
+}
+
+// A number with text glued to it: the text is read as the next token.
+void checkGluedText(const RunInputCheck& c) {
+  for (int i = 0; i < c.reading.fieldsRead; ++i) {
+    if (!isNumberField(i)) continue;
+    const TokenSpan& s = c.reading.spans[i];
+    if (s.end >= c.text.size() || isBlank(c.text[s.end])) continue;
+    const std::string written(wordAt(c.text, s.begin));
+    const std::string read(c.text.substr(s.begin, s.end - s.begin));
+    const std::string rest(wordAt(c.text, s.end));
+    const char* name = runInputFields[i].name;
+    if (isWholeNumberField(i) && c.text[s.end] == '.') {
+      c.at(i, Severity::warning,
+           std::string("whole-number field ") + name + " is written with a fraction, '" + written +
+               "': it reads as " + read + " and '" + rest + "' is taken as the next token");
+    } else {
+      c.at(i, Severity::warning,
+           std::string(name) + " is written '" + written + "': it reads as " + read + " and '" +
+               rest + "' is taken as the next token");
+    }
+  }
+}
+
+void checkSwitches(const RunInputCheck& c) {
+  const RunInput& in = c.in;
+  if (c.wasRead(field("stemType")) && in.stemType != 1 && in.stemType != 2)
+    c.warnAt("stemType", "stemType is " + std::to_string(in.stemType) +
+                             "; only 1 and 2 are stem termination types, and the defaults and "
+                             "the decline of node appearance depend on it");
+  struct Switch {
+    const char* name;
+    int value;
+    const char* effect;
+  };
+  for (const Switch& s : {Switch{"photoSwitchR0", in.photoSwitchR0, "it is not used"},
+                          Switch{"photoSwitchR5", in.photoSwitchR5,
+                                 "any other value stops the R1 to R5 phase"},
+                          Switch{"photoSwitchR7", in.photoSwitchR7,
+                                 "any other value stops the R1 to R7 phase"}}) {
+    if (c.wasRead(field(s.name)) && s.value != 0 && s.value != 1)
+      c.warnAt(s.name, std::string(s.name) + " is " + std::to_string(s.value) +
+                           "; a photoperiod switch is 0 (off) or 1 (on), and " + s.effect);
+  }
+  if (c.wasRead(field("paramOption")) && !(in.paramOption == notGiven ||
+                                           in.paramOption == s3Option || in.paramOption >= 0))
+    c.warnAt("paramOption", "paramOption " + shortest(in.paramOption) +
+                                " names no option (-99 default, -88 S3, 0 or more maturity-group "
+                                "table): the photoperiod thresholds stay 0");
+}
+
+void checkCardinalTemperatures(const RunInputCheck& c) {
+  struct Phase {
+    const char* label;
+    const char *tmin, *topt, *tmax;
+    double RunInput::*min;
+    double RunInput::*opt;
+    double RunInput::*max;
+  };
+  using R = RunInput;
+  static const Phase phases[] = {
+      {"emergence to unifoliate", "TminUnif", "ToptUnif", "TmaxUnif", &R::TminUnif, &R::ToptUnif,
+       &R::TmaxUnif},
+      {"node appearance", "TminNode", "ToptNode", "TmaxNode", &R::TminNode, &R::ToptNode,
+       &R::TmaxNode},
+      {"R0 to R1", "TminR1", "ToptR1", "TmaxR1", &R::TminR1, &R::ToptR1, &R::TmaxR1},
+      {"R1 to R5", "TminR5", "ToptR5", "TmaxR5", &R::TminR5, &R::ToptR5, &R::TmaxR5},
+      {"R1 to R7", "TminR7", "ToptR7", "TmaxR7", &R::TminR7, &R::ToptR7, &R::TmaxR7},
+  };
+  for (const Phase& p : phases) {
+    if (!c.allRead({p.tmin, p.topt, p.tmax})) continue;
+    const double tmin = c.in.*p.min, topt = c.in.*p.opt, tmax = c.in.*p.max;
+    if (tmin < topt && topt < tmax) continue;
+    c.warnAt(p.tmin, std::string("the cardinal temperatures of ") + p.label + " (" + p.tmin + " " +
+                         shortest(tmin) + ", " + p.topt + " " + shortest(topt) + ", " + p.tmax +
+                         " " + shortest(tmax) + ") are not in the order Tmin < Topt < Tmax");
+  }
+}
+
+// Factors that parameter completion leaves at -99, and -99 values that it
+// multiplies in as they stand.
+void checkFactorsLeftNotGiven(const RunInputCheck& c) {
+  if (!c.wasRead(field("paramOption"))) return;
+  RunInput completed = c.in;
+  std::ostringstream discarded;
+  completeParameters(completed, discarded);
+  struct Factor {
+    const char* name;
+    double RunInput::*value;
+    const char* phase;
+  };
+  using R = RunInput;
+  for (const Factor& f : {Factor{"UnifFactor", &R::UnifFactor, "emergence to unifoliate"},
+                          Factor{"R1Factor", &R::R1Factor, "R0 to R1"},
+                          Factor{"R5Factor", &R::R5Factor, "R1 to R5"},
+                          Factor{"R7Factor", &R::R7Factor, "R1 to R7"}}) {
+    if (completed.*f.value != notGiven) continue;
+    c.warnAt(f.name, std::string(f.name) + " is -99 and gets no default for stemType " +
+                         std::to_string(c.in.stemType) + " under paramOption " +
+                         shortest(c.in.paramOption) + ": the " + f.phase +
+                         " rate is multiplied by -99");
+  }
+  const RunInput& in = c.in;
+  if (in.paramOption >= 0 && in.R0RmaxFactor == notGiven)
+    c.warnAt("R0RmaxFactor",
+             "R0RmaxFactor is -99, which the maturity-group table option uses as it stands: "
+             "R0Rmax becomes -99 x R0RmaxBase");
+  if (in.paramOption != s3Option) return;
+  struct Calibration {
+    const char* given;
+    double RunInput::*pcrFactor;
+    const char* popt;
+    double RunInput::*poptFactor;
+    const char* phase;
+  };
+  for (const Calibration& k :
+       {Calibration{"PcrR5Factor", &R::PcrR5Factor, "PoptR5Factor", &R::PoptR5Factor, "R1 to R5"},
+        Calibration{"PcrR7Factor", &R::PcrR7Factor, "PoptR7Factor", &R::PoptR7Factor,
+                    "R1 to R7"}}) {
+    if (in.*k.pcrFactor == notGiven) continue;  // S3 generalization: the pair is derived
+    if (in.*k.poptFactor == notGiven)
+      c.warnAt(k.popt, std::string(k.popt) + " is -99, which S3 calibration mode (" + k.given +
+                           " given) multiplies in as it stands");
+    const double popt = in.PoptBase * (in.*k.poptFactor);
+    const double pcr = in.PcrBase * (in.*k.pcrFactor);
+    if (!(popt < pcr))
+      c.warnAt(k.given, std::string("the given photoperiods of ") + k.phase + " are not in the " +
+                            "order optimum < critical: PoptBase x " + k.popt + " = " +
+                            brief(popt) + " h, PcrBase x " + k.given + " = " + brief(pcr) +
+                            " h; the phase stops from the optimum on");
+  }
+}
+
+bool emergenceGiven(const RunInput& in) {
+  return in.emergenceDoy != -99 || (in.emergenceMonth != -99 && in.emergenceDay != -99);
+}
+
+void checkDates(const RunInputCheck& c) {
+  const RunInput& in = c.in;
+  for (const char* name : {"plantingDoy", "emergenceDoy"}) {
+    const int doy = name[0] == 'p' ? in.plantingDoy : in.emergenceDoy;
+    if (c.wasRead(field(name)) && doy != -99 && (doy < 1 || doy > 365))
+      c.warnAt(name, std::string(name) + " " + std::to_string(doy) +
+                         " is outside the days of year 1 to 365");
+  }
+  if (c.wasRead(field("emergenceDay")) && !plantingGiven(in) && !emergenceGiven(in))
+    c.warnAt("plantingDoy",
+             "neither a planting date nor an emergence date is given (all six are -99)");
+}
+
+}  // namespace
+
+CheckedRunInput checkRunInputText(const std::string& name, std::string_view text,
+                                  CheckReport& report) {
+  CheckedRunInput checked;
+  checked.reading = readRunInput(text, checked.input);
+  const RunInputCheck c{name, text, checked.input, checked.reading, report};
+  checkReadingStop(c);
+  checkGluedText(c);
+  checkDates(c);
+  checkSwitches(c);
+  checkCardinalTemperatures(c);
+  checkFactorsLeftNotGiven(c);
+  return checked;
+}
+
+namespace {
+
+std::string describeDate(int doy, int month, int day) {
+  std::string text;
+  if (doy != -99) text = "day of year " + std::to_string(doy);
+  if (month != -99 && day != -99) {
+    if (!text.empty()) text += " or ";
+    text += "month " + std::to_string(month) + ", day " + std::to_string(day);
+  }
+  return text;
+}
+
+// Whether a lookup finds a record: the record's day of year, or its month and
+// day, equal the given ones (as the planting and emergence lookups match).
+bool anyRecordMatches(const WeatherFile& weather, int doy, int month, int day) {
+  for (const WeatherDay& rec : weather.records)
+    if (rec.doy == doy || (rec.day == day && rec.month == month)) return true;
+  return false;
+}
+
+}  // namespace
+
+void checkDatesAgainstWeather(const std::string& name, std::string_view text,
+                              const CheckedRunInput& run, const WeatherFile& weather,
+                              CheckReport& report) {
+  const RunInput& in = run.input;
+  const RunInputReading& r = run.reading;
+  const RunInputCheck c{name, text, in, r, report};
+  if (!c.wasRead(field("emergenceDay"))) return;
+  const std::string wx = "'" + in.weatherFile + "'";
+  if (plantingGiven(in)) {
+    if (!anyRecordMatches(weather, in.plantingDoy, in.plantingMonth, in.plantingDay))
+      c.warnAt(in.plantingDoy != -99 ? "plantingDoy" : "plantingMonth",
+               "no record of " + wx + " has the planting date (" +
+                   describeDate(in.plantingDoy, in.plantingMonth, in.plantingDay) + ")");
+  } else if (emergenceGiven(in)) {
+    if (!anyRecordMatches(weather, in.emergenceDoy, in.emergenceMonth, in.emergenceDay))
+      c.warnAt(in.emergenceDoy != -99 ? "emergenceDoy" : "emergenceMonth",
+               "no record of " + wx + " has the emergence date (" +
+                   describeDate(in.emergenceDoy, in.emergenceMonth, in.emergenceDay) + ")");
+  }
+}
+
+}  // namespace tarven

@@ -1,0 +1,194 @@
+// Batch runs do what the interactive program does for the same run list,
+// and add the stage and daily tables.
+
+#include "tools/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "support/program_runner.h"
+
+namespace tarven {
+namespace {
+
+struct BatchRun {
+  MemoryFileSystem files;
+  std::string out, err;
+  int status = -1;
+};
+
+BatchRun batch(const std::map<std::string, std::string>& files,
+               const std::vector<std::string>& arguments) {
+  BatchRun run;
+  run.files.files = files;
+  std::istringstream in;
+  std::ostringstream out, err;
+  run.status = batchMain(arguments, {in, out, err}, run.files, testing::fixedTime);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+// The interactive program's console output of its runs: what it prints
+// between the answer "1" and the restart prompt.
+std::string runsOfDialogue(const std::string& console) {
+  const std::string start = "Enter '1' to start or '0' to quit\n\n";
+  const std::string end = "\nEnter '1' to start again or '0' to quit\n";
+  const std::size_t from = console.find(start) + start.size();
+  return console.substr(from, console.rfind(end) - from);
+}
+
+std::map<std::string, std::string> examples() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(TARVEN_EXAMPLES))
+    if (entry.is_regular_file() && entry.path().extension() != ".out")
+      files[entry.path().filename().string()] = testing::readText(entry.path());
+  return files;
+}
+
+// Every file the interactive program leaves, and its console and error
+// output, against those of tarven-batch on the same files.
+void expectSameAsInteractive(const std::map<std::string, std::string>& files,
+                             const std::vector<std::string>& arguments, int status) {
+  MemoryFileSystem interactive;
+  interactive.files = files;
+  const testing::ProgramRun dialogue = testing::runOnFiles(interactive, "1\n0\n");
+  const BatchRun run = batch(files, arguments);
+  EXPECT_EQ(run.status, status);
+  EXPECT_EQ(run.out, runsOfDialogue(dialogue.out));
+  EXPECT_EQ(run.err, dialogue.err);
+  for (const auto& [name, text] : interactive.files) {
+    ASSERT_EQ(run.files.files.count(name), 1u) << name;
+    EXPECT_EQ(run.files.files.at(name), text) << name;
+  }
+}
+
+TEST(Batch, ExamplesGiveTheInteractiveProgramsFilesAndConsole) {
+  expectSameAsInteractive(examples(), {"--stages", "stages.csv", "--daily", "daily.csv"}, 0);
+  expectSameAsInteractive(examples(), {}, 0);
+}
+
+TEST(Batch, FailuresGiveTheSameMessagesAndExitStatusOne) {
+  std::map<std::string, std::string> files = examples();
+  files["run.txt"] = "absent.txt ny_planting.txt no_weather.txt";
+  files["no_weather.txt"] = testing::runInputText({{"weatherFile", "absent_wx.txt"}});
+  expectSameAsInteractive(files, {"--stages", "stages.csv"}, 1);
+
+  const BatchRun run = batch(files, {"--stages", "stages.csv", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string& stages = run.files.files.at("stages.csv");
+  EXPECT_NE(stages.find("\r\n1,absent.txt,,,,,0,0,0,"), std::string::npos) << stages;
+  EXPECT_NE(stages.find(",Input file could not open!; File *** could not open!\r\n2,"),
+            std::string::npos)
+      << stages;
+  EXPECT_NE(stages.find(",File *** could not open!\r\n"), std::string::npos) << stages;
+}
+
+TEST(Batch, AMissingRunListIsAFailure) {
+  const BatchRun run = batch({}, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "File run.txt could not open!");
+  EXPECT_EQ(batch({}, {"--list", "other.txt"}).err, "File other.txt could not open!");
+}
+
+TEST(Batch, QuietPrintsNothingAndStillWritesEveryFile) {
+  const BatchRun run = batch(examples(), {"--quiet"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.files.files.count("seattle_s3.out"), 1u);
+}
+
+TEST(Batch, StagesTableQuotesAsRfc4180AndLeavesUndatedStagesEmpty) {
+  std::map<std::string, std::string> files = {
+      {"run.txt", "a,b.txt\nemerged.txt\n"},
+      {"a,b.txt", testing::runInputText({{"weatherFile", "weather.txt"}, {"cultivarName", "CV\"30"},
+                                         {"paramOption", "-88"}})},
+      {"emerged.txt",
+       testing::runInputText({{"weatherFile", "weather.txt"}, {"plantingDoy", "-99"},
+                              {"emergenceDoy", "140"}, {"outputSwitch", "0"}})},
+      {"weather.txt", testing::constantWeather(30, 15)}};
+  const BatchRun run = batch(files, {"--stages", "stages.csv", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& csv = run.files.files.at("stages.csv");
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
+            "param_option,planting_doy,planting_date,radicle_doy,radicle_date,emergence_doy,"
+            "emergence_date,v0_doy,v0_date,unifoliate_doy,unifoliate_date,r0_doy,r0_date,"
+            "r1_doy,r1_date,r35_doy,r35_date,r5_doy,r5_date,r7_doy,r7_date,failures");
+  // planting on day 130 of 2007 is 10 May; S3 leaves R3.5 undated
+  EXPECT_NE(csv.find("\r\n1,\"a,b.txt\",weather.txt,TESTSITE,40,\"CV\"\"30\",3,2,-88,130,"
+                     "2007-05-10,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",,,"), std::string::npos) << csv;
+  // no planting date: planting and radicle empty; emergence on day 140, 20 May
+  EXPECT_NE(csv.find("\r\n2,emerged.txt,weather.txt,TESTSITE,40,CV-30,3,2,-99,,,,,140,"
+                     "2007-05-20,"),
+            std::string::npos)
+      << csv;
+  EXPECT_EQ(csv.substr(csv.size() - 3), ",\r\n");  // no failure messages
+}
+
+TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesExactly) {
+  std::map<std::string, std::string> files = examples();
+  const BatchRun run = batch(files, {"--daily", "daily.csv", "--quiet"});
+  ASSERT_EQ(run.status, 0);
+  std::istringstream csv(run.files.files.at("daily.csv"));
+  std::string line;
+  ASSERT_TRUE(std::getline(csv, line));
+  EXPECT_EQ(line, "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,"
+                  "r1_r5_progress,v_stage\r");
+  // the series of each run as the model computes them
+  MemoryFileSystem memory;
+  memory.files = files;
+  std::istringstream in;
+  std::ostringstream out, err;
+  std::vector<CompletedRun> runs;
+  for (const char* name : {"ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"})
+    runs.push_back(doRun(name, {in, out, err}, memory, testing::fixedTime));
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    ASSERT_EQ(line.back(), '\r');
+    std::istringstream row(line.substr(0, line.size() - 1));
+    std::string cell[7];
+    for (std::string& c : cell) std::getline(row, c, ',');
+    const int position = std::stoi(cell[0]);
+    const int day = std::stoi(cell[2]);
+    EXPECT_EQ(day, rows % 365 + 1);
+    const Season& season = runs.at(position - 1).season;
+    EXPECT_EQ(std::strtod(cell[3].c_str(), nullptr), season.hcLengthSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[4].c_str(), nullptr), season.fTNodeSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[5].c_str(), nullptr), season.R5ProgressSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[6].c_str(), nullptr), season.vStageSeries[day]) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3 * 365);
+}
+
+TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
+  BatchRun run = batch(examples(), {"--stages"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("tarven-batch: --stages needs a file name\nusage: tarven-batch", 0), 0u);
+  run = batch(examples(), {"--verbose"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("tarven-batch: unknown argument '--verbose'\n", 0), 0u);
+  run = batch(examples(), {"--daily", ""});
+  EXPECT_EQ(run.status, 2);
+
+  struct ReadOnlyFiles : MemoryFileSystem {
+    std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
+  } readOnly;
+  readOnly.files = examples();
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(batchMain({"--stages", "s.csv"}, {in, out, err}, readOnly, testing::fixedTime), 2);
+  EXPECT_EQ(err.str(), "tarven-batch: cannot create s.csv\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace tarven
