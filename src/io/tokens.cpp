@@ -44,7 +44,7 @@ std::size_t wordLength(const TokenCursor& cursor) {
 // Converts the validated decimal text of a real with the C library, which
 // rounds correctly to the nearest value of the type.
 template <typename Real>
-bool convertReal(std::string_view digits, Real& value) {
+bool convertRealByStrtod(std::string_view digits, Real& value) {
   char small[64];
   std::string large;
   const char* text;
@@ -63,6 +63,21 @@ bool convertReal(std::string_view digits, Real& value) {
     result = std::strtod(text, nullptr);
   }
   if (std::isinf(result)) return false;  // too large for the type
+  value = result;
+  return true;
+}
+
+// Converts the validated decimal text of a real to the nearest value of the
+// type. std::from_chars rounds correctly, as strtod does, at a fraction of
+// its cost; a number that it reports out of the type's normal range (too
+// large, subnormal or underflowing to 0) goes to strtod, whose rules decide.
+template <typename Real>
+bool convertReal(std::string_view digits, Real& value) {
+  const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);  // from_chars takes no '+'
+  const char* last = digits.data() + digits.size();
+  Real result;
+  const auto [end, ec] = std::from_chars(first, last, result);
+  if (ec != std::errc() || end != last) return convertRealByStrtod(digits, value);
   value = result;
   return true;
 }
