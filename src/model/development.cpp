@@ -15,11 +15,12 @@ void unifoliatePass(const RunInput& in, const ModelParameters& p, WeatherReader&
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
-    const double fTUnif = fT(rec.tmean, in.TminUnif, in.TmaxUnif, in.ToptUnif);
-    const double unifRate = in.UnifRmax * in.UnifFactor * fTUnif;
     // node appearance factor, kept for every record for the V-stage simulation
     season.fTNodeSeries[i] = fT(rec.tmean, in.TminNode, in.TmaxNode, in.ToptNode);
+    // the day's rate changes nothing on a record the pass does not count
     if (!counted(rec, in.emergenceDoy, 1)) continue;
+    const double fTUnif = fT(rec.tmean, in.TminUnif, in.TmaxUnif, in.ToptUnif);
+    const double unifRate = in.UnifRmax * in.UnifFactor * fTUnif;
     acc.unifProgress += unifRate;
     if (acc.unifProgress <= p.V0Fraction) stamp(cal.v0, rec);
     if (acc.unifProgress <= 1) stamp(cal.unifoliate, rec);
@@ -35,10 +36,10 @@ void r0Pass(const RunInput& in, const ModelParameters& p, WeatherReader& weather
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
+    if (!counted(rec, cal.v0.doy, 0)) continue;  // the V0 day itself counts
     const double dayLengthR0 = dayLengh(season.header.latitude, in.sunAngleR0, rec.doy);
     acc.fPbR0 = fPb(dayLengthR0, pair.Popt, pair.Pcr);
     const double R0Rate = p.R0Rmax * acc.fPbR0;
-    if (!counted(rec, cal.v0.doy, 0)) continue;  // the V0 day itself counts
     acc.R0Progress += R0Rate;
     if (acc.R0Progress >= 1) acc.R0Progress = 1;
     if (acc.R0Progress < 1) stamp(cal.r0, rec);
@@ -53,9 +54,9 @@ void r1Pass(const RunInput& in, WeatherReader& weather, Season& season) {
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
+    if (!counted(rec, cal.r0.doy, 1)) continue;
     const double fTR1 = fT(rec.tmean, in.TminR1, in.TmaxR1, in.ToptR1);
     const double R1Rate = in.R1Factor * in.R1Rmax * fTR1;
-    if (!counted(rec, cal.r0.doy, 1)) continue;
     acc.R1Progress += R1Rate;
     if (acc.R1Progress >= 1) acc.R1Progress = 1;
     if (acc.R1Progress < 1) stamp(cal.r1, rec);

@@ -16,6 +16,10 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReade
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
+    // Both phases count the same records, and the day's values change
+    // nothing on the others: the photoperiod factors that carry over from
+    // day to day are assigned afresh on every counted record, or never.
+    if (!counted(rec, cal.r1.doy, 1)) continue;
     const double latitude = season.header.latitude;
     const double dayLengthR5 = dayLengh(latitude, in.sunAngleR5, rec.doy);
     const double dayLengthR7 = dayLengh(latitude, in.sunAngleR7, rec.doy);
@@ -32,7 +36,6 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReade
     if (in.photoSwitchR7 == 0) acc.fPbR7 = 1;
     const double R7Rate = in.R7Rmax * in.R7Factor * fTR7 * acc.fPbR7;
 
-    if (!counted(rec, cal.r1.doy, 1)) continue;
     acc.R5Progress += R5Rate;
     if (acc.R5Progress >= 1) acc.R5Progress = 1;
     season.R5ProgressSeries[i] = acc.R5Progress;
