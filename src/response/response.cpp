@@ -4,12 +4,22 @@
 
 namespace tarven {
 
+TemperatureResponse temperatureResponse(double Tmin, double Tmax, double Topt) {
+  TemperatureResponse r{Tmin, Tmax, Topt};
+  r.alpha = std::log(2.0) / std::log((Tmax - Tmin) / (Topt - Tmin));
+  r.optimumTerm = std::pow(Topt - Tmin, r.alpha);
+  r.optimumTerm2 = std::pow(Topt - Tmin, 2 * r.alpha);
+  return r;
+}
+
+double fT(double T, const TemperatureResponse& r) {
+  if (T <= r.Tmin || T >= r.Tmax) return 0;
+  return (2 * std::pow(T - r.Tmin, r.alpha) * r.optimumTerm - std::pow(T - r.Tmin, 2 * r.alpha)) /
+         r.optimumTerm2;
+}
+
 double fT(double T, double Tmin, double Tmax, double Topt) {
-  const double alpha = std::log(2.0) / std::log((Tmax - Tmin) / (Topt - Tmin));
-  if (T <= Tmin || T >= Tmax) return 0;
-  return (2 * std::pow(T - Tmin, alpha) * std::pow(Topt - Tmin, alpha) -
-          std::pow(T - Tmin, 2 * alpha)) /
-         std::pow(Topt - Tmin, 2 * alpha);
+  return fT(T, temperatureResponse(Tmin, Tmax, Topt));
 }
 
 double fPb(double P, double Popt, double Pcr) {

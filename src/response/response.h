@@ -9,6 +9,18 @@ constexpr double pi = 3.14159265358979;
 
 // Beta temperature response; the optimum comes last: (T, Tmin, Tmax, Topt), degC.
 double fT(double T, double Tmin, double Tmax, double Topt);
+
+// The beta temperature response of one phase, with the terms that depend
+// only on its cardinal temperatures worked out once: a pass evaluates it on
+// hundreds of days. fT(T, r) is fT(T, Tmin, Tmax, Topt) to the last bit.
+struct TemperatureResponse {
+  double Tmin = 0, Tmax = 0, Topt = 0;  // degC
+  double alpha = 0;                     // ln 2 / ln((Tmax - Tmin) / (Topt - Tmin))
+  double optimumTerm = 0;               // (Topt - Tmin)^alpha
+  double optimumTerm2 = 0;              // (Topt - Tmin)^(2 alpha)
+};
+TemperatureResponse temperatureResponse(double Tmin, double Tmax, double Topt);
+double fT(double T, const TemperatureResponse& r);
 // Beta photoperiod response of a short-day plant; P, Popt, Pcr in hours.
 double fPb(double P, double Popt, double Pcr);
 // Exponential photoperiod response.
