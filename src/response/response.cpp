@@ -22,19 +22,27 @@ double fT(double T, double Tmin, double Tmax, double Topt) {
   return fT(T, temperatureResponse(Tmin, Tmax, Topt));
 }
 
-double fPb(double P, double Popt, double Pcr) {
-  const double Pb = Popt - 3;  // base photoperiod, hours
-  const double alpha = std::log(2.0) / std::log((Pcr - Pb) / (Popt - Pb));
-  const double c = (Pcr - Popt) / (Popt - Pb);
+PhotoperiodResponse photoperiodResponse(double Popt, double Pcr) {
+  PhotoperiodResponse r{Popt, Pcr};
+  r.Pb = Popt - 3;
+  r.alpha = std::log(2.0) / std::log((Pcr - r.Pb) / (Popt - r.Pb));
+  r.c = (Pcr - Popt) / (Popt - r.Pb);
+  return r;
+}
+
+double fPb(double P, const PhotoperiodResponse& r) {
   double value;
-  if (P <= Pb || P >= Pcr) {
+  if (P <= r.Pb || P >= r.Pcr) {
     value = 0;
   } else {
-    value = std::pow(((P - Pb) / (Popt - Pb)) * std::pow((Pcr - P) / (Pcr - Popt), c), alpha);
+    value = std::pow(((P - r.Pb) / (r.Popt - r.Pb)) * std::pow((r.Pcr - P) / (r.Pcr - r.Popt), r.c),
+                     r.alpha);
   }
-  if (P < Popt) value = 1;
+  if (P < r.Popt) value = 1;
   return value;
 }
+
+double fPb(double P, double Popt, double Pcr) { return fPb(P, photoperiodResponse(Popt, Pcr)); }
 
 double fP(double P, double a, double b, double Pc) {
   if (P > Pc) return 0;

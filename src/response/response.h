@@ -23,6 +23,18 @@ TemperatureResponse temperatureResponse(double Tmin, double Tmax, double Topt);
 double fT(double T, const TemperatureResponse& r);
 // Beta photoperiod response of a short-day plant; P, Popt, Pcr in hours.
 double fPb(double P, double Popt, double Pcr);
+
+// The beta photoperiod response of one phase, with the terms that depend
+// only on its optimum and critical photoperiods worked out once.
+// fPb(P, r) is fPb(P, Popt, Pcr) to the last bit.
+struct PhotoperiodResponse {
+  double Popt = 0, Pcr = 0;  // hours
+  double Pb = 0;             // base photoperiod, Popt - 3 hours
+  double alpha = 0;          // ln 2 / ln((Pcr - Pb) / (Popt - Pb))
+  double c = 0;              // (Pcr - Popt) / (Popt - Pb)
+};
+PhotoperiodResponse photoperiodResponse(double Popt, double Pcr);
+double fPb(double P, const PhotoperiodResponse& r);
 // Exponential photoperiod response.
 double fP(double P, double a, double b, double Pc);
 // Trapezoidal temperature response over Tb <= To1 <= To2 <= Tm.
