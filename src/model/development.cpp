@@ -38,11 +38,12 @@ void r0Pass(const RunInput& in, const ModelParameters& p, WeatherReader& weather
   const PhotoperiodPair pair = photoperiodR0(in, p);
   const PhotoperiodResponse R0Photoperiod = photoperiodResponse(pair.Popt, pair.Pcr);
   weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
+  const DayLengthSite siteR0 = dayLengthSite(season.header.latitude, in.sunAngleR0);
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
     if (!counted(rec, cal.v0.doy, 0)) continue;  // the V0 day itself counts
-    const double dayLengthR0 = dayLengh(season.header.latitude, in.sunAngleR0, rec.doy);
+    const double dayLengthR0 = dayLengh(siteR0, rec.doy);
     acc.fPbR0 = fPb(dayLengthR0, R0Photoperiod);
     const double R0Rate = p.R0Rmax * acc.fPbR0;
     acc.R0Progress += R0Rate;

@@ -17,6 +17,8 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReade
   const TemperatureResponse R5Response = temperatureResponse(in.TminR5, in.TmaxR5, in.ToptR5);
   const TemperatureResponse R7Response = temperatureResponse(in.TminR7, in.TmaxR7, in.ToptR7);
   weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
+  const DayLengthSite siteR5 = dayLengthSite(season.header.latitude, in.sunAngleR5);
+  const DayLengthSite siteR7 = dayLengthSite(season.header.latitude, in.sunAngleR7);
   WeatherDay rec;
   for (int i = 1; i <= seasonRecords; ++i) {
     weatherRead(weather, rec);
@@ -24,9 +26,8 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReade
     // nothing on the others: the photoperiod factors that carry over from
     // day to day are assigned afresh on every counted record, or never.
     if (!counted(rec, cal.r1.doy, 1)) continue;
-    const double latitude = season.header.latitude;
-    const double dayLengthR5 = dayLengh(latitude, in.sunAngleR5, rec.doy);
-    const double dayLengthR7 = dayLengh(latitude, in.sunAngleR7, rec.doy);
+    const double dayLengthR5 = dayLengh(siteR5, rec.doy);
+    const double dayLengthR7 = dayLengh(siteR7, rec.doy);
     const double fTR5 = fT(rec.tmean, R5Response);
     // a switch other than 0 or 1 leaves the factor at its start value 0
     if (in.photoSwitchR5 == 1) acc.fPbR5 = fPb(dayLengthR5, R5Photoperiod);

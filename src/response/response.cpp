@@ -1,5 +1,6 @@
 #include "response/response.h"
 
+#include <array>
 #include <cmath>
 
 namespace tarven {
@@ -79,16 +80,49 @@ double sunDeclination(double dayOfYear) {
   return deg(std::asin(0.39779 * std::sin(rad(L))));
 }
 
-double dayLengh(double latitude, double sunAngle, double dayOfYear) {
-  const double declination = sunDeclination(dayOfYear);
+DeclinationTerms declinationTerms(double dayOfYear) {
+  DeclinationTerms day;
+  day.declination = sunDeclination(dayOfYear);
+  day.secant = 1 / std::cos(rad(day.declination));
+  day.tangent = std::tan(rad(day.declination));
+  return day;
+}
+
+DeclinationTerms declinationTermsOfDay(int dayOfYear) {
+  constexpr int lastDay = 366;
+  static const std::array<DeclinationTerms, lastDay + 1> table = [] {
+    std::array<DeclinationTerms, lastDay + 1> days;
+    for (int doy = 0; doy <= lastDay; ++doy) days[doy] = declinationTerms(doy);
+    return days;
+  }();
+  if (dayOfYear < 0 || dayOfYear > lastDay) return declinationTerms(dayOfYear);
+  return table[dayOfYear];
+}
+
+DayLengthSite dayLengthSite(double latitude, double sunAngle) {
+  DayLengthSite site;
+  site.latitudeSecant = 1 / std::cos(rad(latitude));
+  site.latitudeTangent = std::tan(rad(latitude));
+  site.sunAngleCosine = std::cos(rad(sunAngle + 90));
+  return site;
+}
+
+double dayLengh(const DayLengthSite& site, const DeclinationTerms& day) {
   // cosine of the half-day hour angle
-  const double x = (1 / std::cos(rad(declination))) * (1 / std::cos(rad(latitude))) *
-                       std::cos(rad(sunAngle + 90)) -
-                   std::tan(rad(declination)) * std::tan(rad(latitude));
+  const double x = day.secant * site.latitudeSecant * site.sunAngleCosine -
+                   day.tangent * site.latitudeTangent;
   if (x < -1) return 24;  // polar day: the sun stays above the altitude all day
   if (x > 1) return 0;    // polar night
   const double H = deg(std::acos(x));  // half-day hour angle, degrees
   return 2 * H / 15;
+}
+
+double dayLengh(const DayLengthSite& site, int dayOfYear) {
+  return dayLengh(site, declinationTermsOfDay(dayOfYear));
+}
+
+double dayLengh(double latitude, double sunAngle, double dayOfYear) {
+  return dayLengh(dayLengthSite(latitude, sunAngle), declinationTerms(dayOfYear));
 }
 
 }  // namespace tarven

@@ -55,4 +55,28 @@ double sunDeclination(double dayOfYear);
 // gives 24 hours, polar night 0.
 double dayLengh(double latitude, double sunAngle, double dayOfYear);
 
+// The terms of the day-length equation that depend only on the day of year.
+struct DeclinationTerms {
+  double declination = 0;  // degrees
+  double secant = 0;       // 1 / cos(declination)
+  double tangent = 0;      // tan(declination)
+};
+DeclinationTerms declinationTerms(double dayOfYear);
+// The same for a whole day of year; days 0 to 366 come from a table that is
+// worked out once, as every run's passes ask for the same days.
+DeclinationTerms declinationTermsOfDay(int dayOfYear);
+
+// The terms of the day-length equation that depend only on the site's
+// latitude and the phase's sun angle, worked out once per pass.
+struct DayLengthSite {
+  double latitudeSecant = 0;   // 1 / cos(latitude)
+  double latitudeTangent = 0;  // tan(latitude)
+  double sunAngleCosine = 0;   // cos(sunAngle + 90 degrees)
+};
+DayLengthSite dayLengthSite(double latitude, double sunAngle);
+// Day length in hours from the two sets of terms; dayLengh(site, doy) is
+// dayLengh(latitude, sunAngle, doy) to the last bit.
+double dayLengh(const DayLengthSite& site, const DeclinationTerms& day);
+double dayLengh(const DayLengthSite& site, int dayOfYear);
+
 }  // namespace tarven
