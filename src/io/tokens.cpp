@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 #include <string>
@@ -67,6 +68,39 @@ bool convertRealByStrtod(std::string_view digits, Real& value) {
   return true;
 }
 
+// The common case of the weather file, a short decimal without exponent such
+// as "-12.8": its digits, the point aside, make a whole number m of at most
+// 2^53 with f digits after the point, f at most 22. Then m and 10^f are both
+// exact doubles, and the one correctly rounded division m / 10^f is the
+// double nearest the decimal value, the very double strtod gives. False,
+// with `value` untouched, for any other text.
+bool convertShortDecimal(std::string_view digits, double& value) {
+  static constexpr double powersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t p = 0;
+  const bool negative = digits[0] == '-';
+  if (digits[0] == '+' || digits[0] == '-') ++p;
+  std::uint64_t m = 0;
+  int digitCount = 0;
+  int fractionDigits = -1;  // -1 until the point
+  for (; p < digits.size(); ++p) {
+    const char c = digits[p];
+    if (c == '.') {
+      fractionDigits = 0;
+      continue;
+    }
+    if (!isDigit(c) || ++digitCount > 19) return false;  // an exponent, or too long for m
+    m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    if (fractionDigits >= 0) ++fractionDigits;
+  }
+  if (fractionDigits < 0) fractionDigits = 0;
+  if (m > (std::uint64_t{1} << 53) || fractionDigits > 22) return false;
+  const double magnitude = static_cast<double>(m) / powersOfTen[fractionDigits];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // Converts the validated decimal text of a real to the nearest value of the
 // type. std::from_chars rounds correctly, as strtod does, at a fraction of
 // its cost; a number that it reports out of the type's normal range (too
@@ -75,6 +109,9 @@ template <typename Real>
 bool convertReal(std::string_view digits, Real& value) {
   const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);  // from_chars takes no '+'
   const char* last = digits.data() + digits.size();
+  if constexpr (std::is_same_v<Real, double>) {
+    if (convertShortDecimal(digits, value)) return true;
+  }
   Real result;
   const auto [end, ec] = std::from_chars(first, last, result);
   if (ec != std::errc() || end != last) return convertRealByStrtod(digits, value);
