@@ -1,5 +1,6 @@
 #include "io/tokens.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -192,6 +193,24 @@ bool readInt(TokenCursor& cursor, int& value) {
 }
 
 bool readDouble(TokenCursor& cursor, double& value) { return readReal(cursor, value); }
+
+bool skipReal(TokenCursor& cursor) {
+  if (!startToken(cursor)) return false;
+  const std::string_view rest = cursor.text.substr(cursor.pos);
+  const std::size_t length = scanReal(rest);
+  if (length == 0) return fail(cursor, TokenStop::notANumber);
+  // Without an exponent, fewer than 300 characters stay far below the
+  // largest double, so only a longer real or one with an exponent needs
+  // converting to learn whether it fits.
+  const std::string_view real = rest.substr(0, length);
+  const bool exponent =
+      std::any_of(real.begin(), real.end(), [](char c) { return c == 'e' || c == 'E'; });
+  double ignored;
+  if ((length >= 300 || exponent) && !convertReal(real, ignored))
+    return fail(cursor, TokenStop::outOfRange);
+  cursor.pos += length;
+  return true;
+}
 bool readFloat(TokenCursor& cursor, float& value) { return readReal(cursor, value); }
 
 }  // namespace tarven

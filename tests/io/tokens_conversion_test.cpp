@@ -1,7 +1,8 @@
 // The conversion of a real token to a number: the reader must give exactly
 // the value that the C library's correctly rounded strtod (strtof for single
 // precision) gives for the same text, and refuse exactly the numbers that
-// are too large for the type.
+// are too large for the type. A real that is skipped must be refused or
+// accepted as if it were read.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ void expectLikeLibrary(const std::string& text) {
   } else {
     EXPECT_EQ(cursor.stop, TokenStop::outOfRange);
   }
+
+  // a dropped column accepts and refuses exactly what readDouble does
+  TokenCursor skipping{text};
+  EXPECT_EQ(skipReal(skipping), doubleFits);
+  EXPECT_EQ(skipping.stop, cursor.stop);
+  EXPECT_EQ(skipping.pos, cursor.pos);
 
   float expectedFloat = 0;
   const bool floatFits = libraryFloat(text, expectedFloat);
