@@ -183,9 +183,18 @@ bool readInt(TokenCursor& cursor, int& value) {
   const std::string_view rest = cursor.text.substr(cursor.pos);
   const std::size_t length = scanInt(rest);
   if (length == 0) return fail(cursor, TokenStop::notANumber);
-  const std::size_t skipPlus = rest[0] == '+' ? 1 : 0;
+  const std::size_t signLength = rest[0] == '+' || rest[0] == '-' ? 1 : 0;
+  if (length - signLength <= 9) {
+    // nine digits or fewer always fit: the usual day, month, year and day of year
+    int magnitude = 0;
+    for (std::size_t p = signLength; p < length; ++p) magnitude = magnitude * 10 + (rest[p] - '0');
+    value = rest[0] == '-' ? -magnitude : magnitude;
+    cursor.pos += length;
+    return true;
+  }
   int result = 0;
-  const auto [end, ec] = std::from_chars(rest.data() + skipPlus, rest.data() + length, result);
+  const std::size_t skipSign = rest[0] == '+' ? 1 : 0;  // from_chars takes a '-' but no '+'
+  const auto [end, ec] = std::from_chars(rest.data() + skipSign, rest.data() + length, result);
   if (ec != std::errc() || end != rest.data() + length) return fail(cursor, TokenStop::outOfRange);
   value = result;
   cursor.pos += length;
