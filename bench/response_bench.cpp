@@ -24,10 +24,23 @@ void FT(benchmark::State& state) {
 }
 BENCHMARK(FT);
 
+// As the passes call it: the cardinal-temperature terms worked out once.
+void FTOfAPhase(benchmark::State& state) {
+  const TemperatureResponse response = temperatureResponse(6.0, 39.0, 27.0);
+  over100Values(state, [&](int k) { return fT(temperature(k), response); });
+}
+BENCHMARK(FTOfAPhase);
+
 void FPb(benchmark::State& state) {
   over100Values(state, [](int k) { return fPb(photoperiod(k), 12.0, 18.0); });
 }
 BENCHMARK(FPb);
+
+void FPbOfAPhase(benchmark::State& state) {
+  const PhotoperiodResponse response = photoperiodResponse(12.0, 18.0);
+  over100Values(state, [&](int k) { return fPb(photoperiod(k), response); });
+}
+BENCHMARK(FPbOfAPhase);
 
 void FP(benchmark::State& state) {
   over100Values(state, [](int k) { return fP(photoperiod(k), 0.5, 0.8, 16.0); });
@@ -53,6 +66,13 @@ void DayLength(benchmark::State& state) {
   over100Values(state, [](int k) { return dayLengh(40.78, 6.0, 1 + 3.64 * k); });
 }
 BENCHMARK(DayLength);
+
+// As the passes call it: site terms once per pass, declination by day from the table.
+void DayLengthOfAPass(benchmark::State& state) {
+  const DayLengthSite site = dayLengthSite(40.78, 6.0);
+  over100Values(state, [&](int k) { return dayLengh(site, 1 + (k * 37) % 365); });
+}
+BENCHMARK(DayLengthOfAPass);
 
 }  // namespace
 }  // namespace tarven::bench
