@@ -18,11 +18,16 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same double to the last bit. Not-a-number counts as one value: its
+// sign follows the operand order the compiler picks for a product of two
+// of them, in the written-out formula as in the program.
+bool sameBits(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Hides a value from the compiler, which would otherwise work the formulas
-// below out while compiling, with not-a-number of another sign than the
-// processor gives at run time.
+// below out while compiling, with its own arithmetic instead of the
+// library's that the program uses.
 double atRunTime(double value) {
   volatile double hidden = value;
   return hidden;
