@@ -22,12 +22,19 @@ bool readHeader(TokenCursor& cursor, WeatherHeader& header, WeatherTokenMap* whe
 bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
                 std::array<std::size_t, weatherRecordTokens>* starts) {
   WeatherDay read;
-  double dropped;
   int* const wholes[4] = {&read.year, &read.day, &read.month, &read.doy};
-  double* const reals[7] = {&read.real1, &read.tmax, &read.tmin, &dropped,
-                            &read.real5, &dropped,   &dropped};
+  // columns 8, 10 and 11 are read as reals and dropped (null: checked, not converted)
+  double* const reals[7] = {&read.real1, &read.tmax, &read.tmin, nullptr,
+                            &read.real5, nullptr,    nullptr};
   for (int c = 0; c < weatherRecordTokens; ++c) {
-    const bool ok = c < 4 ? readInt(cursor, *wholes[c]) : readDouble(cursor, *reals[c - 4]);
+    bool ok;
+    if (c < 4) {
+      ok = readInt(cursor, *wholes[c]);
+    } else if (reals[c - 4]) {
+      ok = readDouble(cursor, *reals[c - 4]);
+    } else {
+      ok = skipReal(cursor);
+    }
     if (!ok) {
       column = c + 1;
       return false;
