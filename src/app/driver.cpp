@@ -11,8 +11,11 @@ namespace tarven {
 
 std::tm localTimeNow() {
   const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  return local ? *local : std::tm{};
+  // localtime_r reads the time zone once; localtime would look at the
+  // zone file again on every call, twice a run
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return std::tm{};
+  return local;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "io/file_system.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,13 +8,18 @@ namespace tarven {
 
 bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
   contents.clear();
-  std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
+  if (path.empty()) return false;
+  // A directory opens, but reading it fails, which makes it a file that
+  // cannot be read like any other.
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
+  std::setvbuf(file, nullptr, _IONBF, 0);  // read straight into `buffer`, no copy between
   char buffer[65536];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, got);
+  do {  // fread gives less than asked only at the end of the file or on an error
+    got = std::fread(buffer, 1, sizeof buffer, file);
+    contents.append(buffer, got);
+  } while (got == sizeof buffer);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) contents.clear();
@@ -23,8 +27,8 @@ bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
 }
 
 std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
-  std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return nullptr;
+  // a directory, like any path that cannot be written, does not open
+  if (path.empty()) return nullptr;
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;

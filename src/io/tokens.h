@@ -37,6 +37,7 @@ bool skipWord(TokenCursor& cursor);
 bool readWord(TokenCursor& cursor, std::string& word);
 bool readInt(TokenCursor& cursor, int& value);        // signed 32-bit whole number
 bool readDouble(TokenCursor& cursor, double& value);  // decimal real, double precision
+bool skipReal(TokenCursor& cursor);                    // as readDouble, keeping no value
 bool readFloat(TokenCursor& cursor, float& value);    // decimal real, nearest single precision
 
 // Length of the decimal real at the start of `text` (optional sign, digits

@@ -19,12 +19,11 @@ bool readHeader(TokenCursor& cursor, WeatherHeader& header) {
 
 bool readRecord(TokenCursor& cursor, WeatherDay& day) {
   WeatherDay read;
-  double dropped;
+  // columns 8, 10 and 11 are read as reals and dropped
   if (!readInt(cursor, read.year) || !readInt(cursor, read.day) || !readInt(cursor, read.month) ||
       !readInt(cursor, read.doy) || !readDouble(cursor, read.real1) ||
-      !readDouble(cursor, read.tmax) || !readDouble(cursor, read.tmin) ||
-      !readDouble(cursor, dropped) || !readDouble(cursor, read.real5) ||
-      !readDouble(cursor, dropped) || !readDouble(cursor, dropped))
+      !readDouble(cursor, read.tmax) || !readDouble(cursor, read.tmin) || !skipReal(cursor) ||
+      !readDouble(cursor, read.real5) || !skipReal(cursor) || !skipReal(cursor))
     return false;
   read.tmean = (read.tmax + read.tmin) * 0.5;
   day = read;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iomanip>
 
+#include "report/text.h"
+
 namespace tarven {
 
 std::string asctimeText(const std::tm& t) {
@@ -28,18 +30,19 @@ DayRange withinSeries(long long first, long long last) {
   return {first < 0 ? 0 : first, last > seasonRecords ? seasonRecords : last};
 }
 
-void writeDate(std::ostream& out, int month, int day, int year) {
-  out << month << '/' << day << '/' << year;
+struct Date {
+  int month, day, year;
+};
+TextBuilder& operator<<(TextBuilder& to, Date date) {
+  return to << date.month << '/' << date.day << '/' << date.year;
 }
 
-void writeFileStage(std::ostream& out, const char* label, int doy, int month, int day, int year) {
-  out << label << '\t' << doy << '\t';
-  writeDate(out, month, day, year);
-  out << '\n';
+void writeFileStage(TextBuilder& file, const char* label, int doy, Date date) {
+  file << label << '\t' << doy << '\t' << date << '\n';
 }
 
-void writeFileStage(std::ostream& out, const char* label, const StageDate& s) {
-  writeFileStage(out, label, s.doy, s.month, s.day, s.year);
+void writeFileStage(TextBuilder& file, const char* label, const StageDate& s) {
+  writeFileStage(file, label, s.doy, {s.month, s.day, s.year});
 }
 
 }  // namespace
@@ -49,78 +52,74 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
   const Season& season = run.season;
   const StageCalendar& cal = season.calendar;
   const bool planting = plantingGiven(in);
-  out.setf(std::ios::fixed, std::ios::floatfield);
-  out.setf(std::ios::showpoint);
+  // the whole file is built first and then written at once
+  TextBuilder file;
 
-  out << asterisks << '\n'
-      << "                    TARVEN V 2.0                    \n"
-      << "       TARVEN VERSION 2.0                           \n"
-      << "                    O U T P U T                     \n"
-      << asterisks << '\n'
-      << asctimeText(now) << '\n'
-      << "Input File           :\t" << run.inputFileName << '\n'
-      << "Weather File         :\t" << in.weatherFile << '\n'
-      << "Site                 :\t" << season.header.site << '\n'
-      << "Latitude             :\t" << std::setprecision(2) << season.header.latitude << '\n'
-      << std::setprecision(1)
-      << "Cultivar Name        :\t" << in.cultivarName << '\n'
-      << "Maturity Group       :\t" << in.maturityGroup << '\n'
-      << "Year                 :\t" << cal.emergenceYear << '\n';
+  file << asterisks << '\n'
+       << "                    TARVEN V 2.0                    \n"
+       << "       TARVEN VERSION 2.0                           \n"
+       << "                    O U T P U T                     \n"
+       << asterisks << '\n'
+       << asctimeText(now) << '\n'
+       << "Input File           :\t" << run.inputFileName << '\n'
+       << "Weather File         :\t" << in.weatherFile << '\n'
+       << "Site                 :\t" << season.header.site << '\n'
+       << "Latitude             :\t" << Fixed{season.header.latitude, 2} << '\n'
+       << "Cultivar Name        :\t" << in.cultivarName << '\n'
+       << "Maturity Group       :\t" << Fixed{in.maturityGroup, 1} << '\n'
+       << "Year                 :\t" << cal.emergenceYear << '\n';
   if (planting) {
-    out << "Sim. Start           :\tPlanting\n"
-        << "Planting_Depth_(cm)  :\t" << in.plantingDepth << '\n';
+    file << "Sim. Start           :\tPlanting\n"
+         << "Planting_Depth_(cm)  :\t" << Fixed{in.plantingDepth, 1} << '\n';
   } else {
-    out << "Sim. Start           :\tEmergence\n";
+    file << "Sim. Start           :\tEmergence\n";
   }
 
-  out << "\nMAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n";
+  file << "\nMAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n";
   if (planting) {
-    out << "Planting                " << in.plantingDoy << '\t';
-    writeDate(out, in.plantingMonth, in.plantingDay, cal.plantingYear);
-    out << '\n';
+    file << "Planting                " << in.plantingDoy << '\t'
+         << Date{in.plantingMonth, in.plantingDay, cal.plantingYear} << '\n';
   }
-  writeFileStage(out, "Emergence            ", in.emergenceDoy, in.emergenceMonth, in.emergenceDay,
-                 cal.emergenceYear);
-  writeFileStage(out, "Unifoliate           ", cal.unifoliate);
-  writeFileStage(out, "R1 (First flower)   ", cal.r1);
-  writeFileStage(out, "R3.5 (Mid. pod )     ", cal.r35);
-  writeFileStage(out, "R5 (Beg. Seed)       ", cal.r5);
-  writeFileStage(out, "R7 (Phys. Mat.)      ", cal.r7);
+  writeFileStage(file, "Emergence            ", in.emergenceDoy,
+                 {in.emergenceMonth, in.emergenceDay, cal.emergenceYear});
+  writeFileStage(file, "Unifoliate           ", cal.unifoliate);
+  writeFileStage(file, "R1 (First flower)   ", cal.r1);
+  writeFileStage(file, "R3.5 (Mid. pod )     ", cal.r35);
+  writeFileStage(file, "R5 (Beg. Seed)       ", cal.r5);
+  writeFileStage(file, "R7 (Phys. Mat.)      ", cal.r7);
 
   if (planting) {
     const StageDate& r = cal.radicle;
-    out << "\n\nEMERGENCE_SIMULATION\n"
-        << "\nRadicle_Appereance:\n"
-        << "DOY\tMO\tDA\tYR\n"
-        << r.doy << '\t' << r.month << '\t' << r.day << '\t' << r.year << '\n'
-        << "\nHypocotyl_Elongation:\n"
-        << "DOY\tHCLength_(cm)\n";
+    file << "\n\nEMERGENCE_SIMULATION\n"
+         << "\nRadicle_Appereance:\n"
+         << "DOY\tMO\tDA\tYR\n"
+         << r.doy << '\t' << r.month << '\t' << r.day << '\t' << r.year << '\n'
+         << "\nHypocotyl_Elongation:\n"
+         << "DOY\tHCLength_(cm)\n";
     const DayRange days = withinSeries(r.doy, in.emergenceDoy + 2LL);
     for (long long d = days.first; d <= days.last; ++d)
-      out << d << '\t' << season.hcLengthSeries[d] << '\n';
+      file << d << '\t' << Fixed{season.hcLengthSeries[d], 1} << '\n';
   }
 
-  out << "\n\nV-STAGE_SIMULATION\n"
-      << "\nDOY\tV-Stage\n";
+  file << "\n\nV-STAGE_SIMULATION\n"
+       << "\nDOY\tV-Stage\n";
   const DayRange days = withinSeries(in.emergenceDoy, cal.r7.doy);
   for (long long d = days.first; d <= days.last; ++d) {
-    if (season.vStageSeries[d] > 0)
-      out << d << '\t' << std::setprecision(2) << season.vStageSeries[d] << '\n';
+    if (season.vStageSeries[d] > 0) file << d << '\t' << Fixed{season.vStageSeries[d], 2} << '\n';
   }
+  out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
 }
 
 namespace {
 
 const std::string hyphens(56, '-');
 
-void printStage(std::ostream& out, const char* label, int doy, int month, int day, int year) {
-  out << label << doy << "          ";
-  writeDate(out, month, day, year);
-  out << std::endl;
+void printStage(std::ostream& out, const char* label, int doy, Date date) {
+  ConsoleRow(out) << label << doy << "          " << date;
 }
 
 void printStage(std::ostream& out, const char* label, const StageDate& s) {
-  printStage(out, label, s.doy, s.month, s.day, s.year);
+  printStage(out, label, s.doy, {s.month, s.day, s.year});
 }
 
 }  // namespace
@@ -131,42 +130,42 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   const StageCalendar& cal = season.calendar;
   const bool planting = plantingGiven(in);
 
-  out << std::endl;
-  out << asctimeText(now) << std::endl;
-  out << "Input File     : \t" << run.inputFileName << std::endl;
-  out << "Weather File   :\t" << in.weatherFile << std::endl;
-  out << "Output File    : \t" << (in.outputSwitch == 1 ? in.outputFile : std::string("NONE"))
-      << std::endl;
-  out << "Site           : \t" << season.header.site << std::endl;
-  out << "Latitude       : \t" << std::setprecision(2) << season.header.latitude << std::endl;
-  out << std::setprecision(1);
-  out << "Cultivar Name  : \t" << in.cultivarName << std::endl;
-  out << "Maturity Group : \t" << in.maturityGroup << std::endl;
-  out << "Year           : \t" << cal.emergenceYear << std::endl;
+  ConsoleRow(out) << "";
+  ConsoleRow(out) << asctimeText(now);
+  ConsoleRow(out) << "Input File     : \t" << run.inputFileName;
+  ConsoleRow(out) << "Weather File   :\t" << in.weatherFile;
+  ConsoleRow(out) << "Output File    : \t" << (in.outputSwitch == 1 ? in.outputFile : "NONE");
+  ConsoleRow(out) << "Site           : \t" << season.header.site;
+  ConsoleRow(out) << "Latitude       : \t" << Fixed{season.header.latitude, 2};
+  ConsoleRow(out) << "Cultivar Name  : \t" << in.cultivarName;
+  ConsoleRow(out) << "Maturity Group : \t" << Fixed{in.maturityGroup, 1};
+  ConsoleRow(out) << "Year           : \t" << cal.emergenceYear;
   if (planting) {
-    out << "Sim. Start     : \tPlanting" << std::endl;
-    out << "Planting_Depth :\t" << in.plantingDepth << " cm" << std::endl;
+    ConsoleRow(out) << "Sim. Start     : \tPlanting";
+    ConsoleRow(out) << "Planting_Depth :\t" << Fixed{in.plantingDepth, 1} << " cm";
   } else {
-    out << "Sim. Start     : \tEmergence" << std::endl;
+    ConsoleRow(out) << "Sim. Start     : \tEmergence";
   }
-  out << "\n\nSoybean Development:" << std::endl;
-  out << hyphens << std::endl;
-  out << "Stage              " << " Day of Year   " << "  Date (MO/DD/YYY)" << std::endl;
-  out << hyphens << std::endl;
+  ConsoleRow(out) << "\n\nSoybean Development:";
+  ConsoleRow(out) << hyphens;
+  ConsoleRow(out) << "Stage              " << " Day of Year   " << "  Date (MO/DD/YYY)";
+  ConsoleRow(out) << hyphens;
   if (planting)
-    printStage(out, "Planting               ", in.plantingDoy, in.plantingMonth, in.plantingDay,
-               cal.plantingYear);
-  printStage(out, "Emergence              ", in.emergenceDoy, in.emergenceMonth, in.emergenceDay,
-             cal.emergenceYear);
+    printStage(out, "Planting               ", in.plantingDoy,
+               {in.plantingMonth, in.plantingDay, cal.plantingYear});
+  printStage(out, "Emergence              ", in.emergenceDoy,
+             {in.emergenceMonth, in.emergenceDay, cal.emergenceYear});
   printStage(out, "Unifoliate             ", cal.unifoliate);
   printStage(out, "R1 (First flower)      ", cal.r1);
   printStage(out, "R3.5 (Mid. pod elong.) ", cal.r35);
   printStage(out, "R5 (Beg. seed)         ", cal.r5);
   printStage(out, "R7 (Phys. mat.)        ", cal.r7);
-  out << hyphens << std::endl;
-  out << "\nSee output file (.out) for detail V-Stage Simulation" << std::endl;
-  out << std::endl;
-  out << std::endl;
+  ConsoleRow(out) << hyphens;
+  ConsoleRow(out) << "\nSee output file (.out) for detail V-Stage Simulation";
+  ConsoleRow(out) << "";
+  ConsoleRow(out) << "";
+  // the reals of the console summary are shown with one decimal from here on
+  out << std::setprecision(1);
 }
 
 }  // namespace tarven

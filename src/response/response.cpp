@@ -1,30 +1,49 @@
 #include "response/response.h"
 
+#include <array>
 #include <cmath>
 
 namespace tarven {
 
-double fT(double T, double Tmin, double Tmax, double Topt) {
-  const double alpha = std::log(2.0) / std::log((Tmax - Tmin) / (Topt - Tmin));
-  if (T <= Tmin || T >= Tmax) return 0;
-  return (2 * std::pow(T - Tmin, alpha) * std::pow(Topt - Tmin, alpha) -
-          std::pow(T - Tmin, 2 * alpha)) /
-         std::pow(Topt - Tmin, 2 * alpha);
+TemperatureResponse temperatureResponse(double Tmin, double Tmax, double Topt) {
+  TemperatureResponse r{Tmin, Tmax, Topt};
+  r.alpha = std::log(2.0) / std::log((Tmax - Tmin) / (Topt - Tmin));
+  r.optimumTerm = std::pow(Topt - Tmin, r.alpha);
+  r.optimumTerm2 = std::pow(Topt - Tmin, 2 * r.alpha);
+  return r;
 }
 
-double fPb(double P, double Popt, double Pcr) {
-  const double Pb = Popt - 3;  // base photoperiod, hours
-  const double alpha = std::log(2.0) / std::log((Pcr - Pb) / (Popt - Pb));
-  const double c = (Pcr - Popt) / (Popt - Pb);
+double fT(double T, const TemperatureResponse& r) {
+  if (T <= r.Tmin || T >= r.Tmax) return 0;
+  return (2 * std::pow(T - r.Tmin, r.alpha) * r.optimumTerm - std::pow(T - r.Tmin, 2 * r.alpha)) /
+         r.optimumTerm2;
+}
+
+double fT(double T, double Tmin, double Tmax, double Topt) {
+  return fT(T, temperatureResponse(Tmin, Tmax, Topt));
+}
+
+PhotoperiodResponse photoperiodResponse(double Popt, double Pcr) {
+  PhotoperiodResponse r{Popt, Pcr};
+  r.Pb = Popt - 3;
+  r.alpha = std::log(2.0) / std::log((Pcr - r.Pb) / (Popt - r.Pb));
+  r.c = (Pcr - Popt) / (Popt - r.Pb);
+  return r;
+}
+
+double fPb(double P, const PhotoperiodResponse& r) {
   double value;
-  if (P <= Pb || P >= Pcr) {
+  if (P <= r.Pb || P >= r.Pcr) {
     value = 0;
   } else {
-    value = std::pow(((P - Pb) / (Popt - Pb)) * std::pow((Pcr - P) / (Pcr - Popt), c), alpha);
+    value = std::pow(((P - r.Pb) / (r.Popt - r.Pb)) * std::pow((r.Pcr - P) / (r.Pcr - r.Popt), r.c),
+                     r.alpha);
   }
-  if (P < Popt) value = 1;
+  if (P < r.Popt) value = 1;
   return value;
 }
+
+double fPb(double P, double Popt, double Pcr) { return fPb(P, photoperiodResponse(Popt, Pcr)); }
 
 double fP(double P, double a, double b, double Pc) {
   if (P > Pc) return 0;
@@ -61,16 +80,49 @@ double sunDeclination(double dayOfYear) {
   return deg(std::asin(0.39779 * std::sin(rad(L))));
 }
 
-double dayLengh(double latitude, double sunAngle, double dayOfYear) {
-  const double declination = sunDeclination(dayOfYear);
+DeclinationTerms declinationTerms(double dayOfYear) {
+  DeclinationTerms day;
+  day.declination = sunDeclination(dayOfYear);
+  day.secant = 1 / std::cos(rad(day.declination));
+  day.tangent = std::tan(rad(day.declination));
+  return day;
+}
+
+DeclinationTerms declinationTermsOfDay(int dayOfYear) {
+  constexpr int lastDay = 366;
+  static const std::array<DeclinationTerms, lastDay + 1> table = [] {
+    std::array<DeclinationTerms, lastDay + 1> days;
+    for (int doy = 0; doy <= lastDay; ++doy) days[doy] = declinationTerms(doy);
+    return days;
+  }();
+  if (dayOfYear < 0 || dayOfYear > lastDay) return declinationTerms(dayOfYear);
+  return table[dayOfYear];
+}
+
+DayLengthSite dayLengthSite(double latitude, double sunAngle) {
+  DayLengthSite site;
+  site.latitudeSecant = 1 / std::cos(rad(latitude));
+  site.latitudeTangent = std::tan(rad(latitude));
+  site.sunAngleCosine = std::cos(rad(sunAngle + 90));
+  return site;
+}
+
+double dayLengh(const DayLengthSite& site, const DeclinationTerms& day) {
   // cosine of the half-day hour angle
-  const double x = (1 / std::cos(rad(declination))) * (1 / std::cos(rad(latitude))) *
-                       std::cos(rad(sunAngle + 90)) -
-                   std::tan(rad(declination)) * std::tan(rad(latitude));
+  const double x = day.secant * site.latitudeSecant * site.sunAngleCosine -
+                   day.tangent * site.latitudeTangent;
   if (x < -1) return 24;  // polar day: the sun stays above the altitude all day
   if (x > 1) return 0;    // polar night
   const double H = deg(std::acos(x));  // half-day hour angle, degrees
   return 2 * H / 15;
+}
+
+double dayLengh(const DayLengthSite& site, int dayOfYear) {
+  return dayLengh(site, declinationTermsOfDay(dayOfYear));
+}
+
+double dayLengh(double latitude, double sunAngle, double dayOfYear) {
+  return dayLengh(dayLengthSite(latitude, sunAngle), declinationTerms(dayOfYear));
 }
 
 }  // namespace tarven
