@@ -14,21 +14,26 @@
 SLURM_CLUSTER_SKIP=77          # CTest's SKIP_RETURN_CODE for this test
 SLURM_CLUSTER_PIDS=()          # "name:pid" of every daemon this shell started, in start order
 SLURM_CLUSTER_DIR=
+# Ports of slurmctld and slurmd, away from Slurm's own 6817 and 6818 so that a Slurm installed on
+# the machine is not disturbed.
+SLURM_CLUSTER_CTLD_PORT=16817
+SLURM_CLUSTER_SLURMD_PORT=16818
 
 slurm_cluster_say() { printf 'slurm cluster: %s\n' "$*" >&2; }
 
 # Installs Debian's Slurm and munge packages when they are missing. Returns 77 with a clear message
-# when they cannot be had (not root, no package source), so that the test is skipped, not passed.
+# when the cluster cannot be had (not root, the packages cannot be installed), so that the test is
+# skipped, not passed.
 slurm_cluster_install() {
   local cmd missing=0
+  if [ "$(id -u)" != 0 ]; then
+    slurm_cluster_say "SKIPPED: starting munged, slurmctld and slurmd needs root"
+    return "$SLURM_CLUSTER_SKIP"
+  fi
   for cmd in munged munge unmunge slurmctld slurmd sbatch squeue sinfo scontrol scancel; do
     command -v "$cmd" >/dev/null || missing=1
   done
   [ "$missing" = 0 ] && return 0
-  if [ "$(id -u)" != 0 ]; then
-    slurm_cluster_say "SKIPPED: Slurm and munge are not installed and installing them needs root"
-    return "$SLURM_CLUSTER_SKIP"
-  fi
   slurm_cluster_say "installing slurmctld slurmd slurm-client munge"
   if ! { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
          DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -110,6 +115,15 @@ slurm_cluster_start() {
       { slurm_cluster_say "munged does not answer: munge -n | unmunge fails"; return 1; }
   fi
 
+  # A daemon left on a port would answer in place of the ones started here.
+  local port
+  for port in "$SLURM_CLUSTER_CTLD_PORT" "$SLURM_CLUSTER_SLURMD_PORT"; do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      slurm_cluster_say "port $port of 127.0.0.1 is taken (a Slurm daemon left running?)"
+      return 1
+    fi
+  done
+
   host=$(hostname -s)
   node=$(slurmd -C | head -n 1)
   case $node in
@@ -119,6 +133,8 @@ slurm_cluster_start() {
   cat >"$dir/slurm.conf" <<EOF
 ClusterName=tarventest
 SlurmctldHost=$host(127.0.0.1)
+SlurmctldPort=$SLURM_CLUSTER_CTLD_PORT
+SlurmdPort=$SLURM_CLUSTER_SLURMD_PORT
 SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
