@@ -7,10 +7,19 @@
 
 namespace tarven {
 
+namespace {
+// A name the operating system can take as it stands. A NUL byte ends a path
+// for the system, so a name with one inside would open or create the file
+// named by the part before it: such a name names no file.
+bool usablePath(const std::string& path) {
+  return !path.empty() && path.find('\0') == std::string::npos;
+}
+}  // namespace
+
 bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
   contents.clear();
   std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
+  if (!usablePath(path) || std::filesystem::is_directory(path, ec)) return false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   char buffer[65536];
@@ -24,7 +33,7 @@ bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
 
 std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
   std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return nullptr;
+  if (!usablePath(path) || std::filesystem::is_directory(path, ec)) return nullptr;
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;
@@ -45,7 +54,7 @@ class MemoryFile : public std::ostringstream {
 }  // namespace
 
 bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) {
-  auto found = files.find(path);
+  auto found = usablePath(path) ? files.find(path) : files.end();
   if (found == files.end()) {
     contents.clear();
     return false;
@@ -55,7 +64,7 @@ bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) 
 }
 
 std::unique_ptr<std::ostream> MemoryFileSystem::createFile(const std::string& path) {
-  if (path.empty()) return nullptr;
+  if (!usablePath(path)) return nullptr;
   files[path].clear();
   return std::make_unique<MemoryFile>(files, path);
 }
