@@ -17,6 +17,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "io/file_system.h"
 #include "io/run_input.h"
 #include "support/program_runner.h"
 
@@ -58,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarven::MemoryFileSystem files;
   files.files["run.txt"] = std::string(inputName);
   files.files[std::string(inputName)] = std::string(runInputText);
+  // The run input as the program will read it, for the names it gives.
+  std::string asRead(runInputText);
+  tarven::dropByteOrderMark(asRead);
   tarven::RunInput named;
-  tarven::readRunInput(runInputText, named);
+  tarven::readRunInput(asRead, named);
   if (!named.weatherFile.empty()) files.files.emplace(named.weatherFile, weatherText);
 
   const tarven::testing::ProgramRun run = tarven::testing::runOnFiles(files, "1\n0\n");
