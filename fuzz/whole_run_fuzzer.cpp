@@ -43,6 +43,11 @@ std::string withoutMessages(std::string err) {
   return err;
 }
 
+// A name that can name a file: not empty, no NUL byte.
+bool usableName(const std::string& name) {
+  return !name.empty() && name.find('\0') == std::string::npos;
+}
+
 bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -64,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarven::dropByteOrderMark(asRead);
   tarven::RunInput named;
   tarven::readRunInput(asRead, named);
-  if (!named.weatherFile.empty()) files.files.emplace(named.weatherFile, weatherText);
+  // No file can exist under a name the program cannot use.
+  if (usableName(named.weatherFile)) files.files.emplace(named.weatherFile, weatherText);
 
   const tarven::testing::ProgramRun run = tarven::testing::runOnFiles(files, "1\n0\n");
 
@@ -74,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(withoutMessages(run.err).empty());
   FUZZ_CHECK(count(run.err, "Input file could not open!") == 0);
   // The run input as the reports saw it decides about the output file.
-  const bool nameUsable = !named.outputFile.empty() && named.outputFile.find('\0') == std::string::npos;
+  const bool nameUsable = usableName(named.outputFile);
   if (named.outputSwitch == 1) {
     FUZZ_CHECK(files.files.count(named.outputFile) == (nameUsable ? 1u : 0u));
     FUZZ_CHECK(nameUsable == (count(run.err, "Output File could not open!") == 0));
