@@ -6,9 +6,18 @@
 
 namespace tarven {
 
+namespace {
+// A name the operating system can take as it stands. A NUL byte ends a path
+// for the system, so a name with one inside would open or create the file
+// named by the part before it: such a name names no file.
+bool usablePath(const std::string& path) {
+  return !path.empty() && path.find('\0') == std::string::npos;
+}
+}  // namespace
+
 bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
   contents.clear();
-  if (path.empty()) return false;
+  if (!usablePath(path)) return false;
   // A directory opens, but reading it fails, which makes it a file that
   // cannot be read like any other.
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -28,7 +37,7 @@ bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
 
 std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
   // a directory, like any path that cannot be written, does not open
-  if (path.empty()) return nullptr;
+  if (!usablePath(path)) return nullptr;
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;
@@ -49,7 +58,7 @@ class MemoryFile : public std::ostringstream {
 }  // namespace
 
 bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) {
-  auto found = files.find(path);
+  auto found = usablePath(path) ? files.find(path) : files.end();
   if (found == files.end()) {
     contents.clear();
     return false;
@@ -59,7 +68,7 @@ bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) 
 }
 
 std::unique_ptr<std::ostream> MemoryFileSystem::createFile(const std::string& path) {
-  if (path.empty()) return nullptr;
+  if (!usablePath(path)) return nullptr;
   files[path].clear();
   return std::make_unique<MemoryFile>(files, path);
 }

@@ -20,6 +20,9 @@ struct FileSystem {
   virtual std::unique_ptr<std::ostream> createFile(const std::string& path) = 0;
 };
 
+// In both file systems an empty name, or one with a NUL byte in it, names no
+// file: it cannot be read or created.
+
 // The real file system; paths are relative to the working directory.
 struct DiskFileSystem : FileSystem {
   bool readFile(const std::string& path, std::string& contents) override;

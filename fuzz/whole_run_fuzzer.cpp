@@ -1,0 +1,89 @@
+// Fuzz target: one whole program run (start, one run, quit) on a run input
+// and a weather file from the fuzzer, through every pass and both reports.
+//
+// The input is the run input text, then the separator line, then the weather
+// file text; without a separator it is all run input and the weather file is
+// empty. Every file lives in a MemoryFileSystem, so fuzzed file names (an
+// absolute path, "..", anything) never reach the real file system. The
+// weather text is filed under the name the run input gives for it.
+//
+// Properties: exit status 0; the dialogue completes with exactly one console
+// summary; standard error holds nothing but the documented messages; an
+// output file is written when the run asks for one under a usable name, and
+// its message is given when the name is not usable.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_check.h"
+#include "io/file_system.h"
+#include "io/run_input.h"
+#include "support/program_runner.h"
+
+namespace {
+
+constexpr std::string_view separator = "\n%%WEATHER%%\n";
+constexpr std::string_view inputName = "input.txt";
+
+std::size_t count(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+// Removes every occurrence of each message; what is left was not documented.
+std::string withoutMessages(std::string err) {
+  for (std::string_view message : {"File *** could not open!", "Input file could not open!",
+                                   "Output File could not open!"}) {
+    for (std::size_t at = err.find(message); at != std::string::npos; at = err.find(message))
+      err.erase(at, message.size());
+  }
+  return err;
+}
+
+// A name that can name a file: not empty, no NUL byte.
+bool usableName(const std::string& name) {
+  return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = tarven::fuzz::asText(data, size);
+  const std::size_t cut = bytes.find(separator);
+  const std::string_view runInputText = bytes.substr(0, cut);
+  const std::string_view weatherText =
+      cut == std::string_view::npos ? std::string_view{} : bytes.substr(cut + separator.size());
+
+  tarven::MemoryFileSystem files;
+  files.files["run.txt"] = std::string(inputName);
+  files.files[std::string(inputName)] = std::string(runInputText);
+  // The run input as the program will read it, for the names it gives.
+  std::string asRead(runInputText);
+  tarven::dropByteOrderMark(asRead);
+  tarven::RunInput named;
+  tarven::readRunInput(asRead, named);
+  // No file can exist under a name the program cannot use.
+  if (usableName(named.weatherFile)) files.files.emplace(named.weatherFile, weatherText);
+
+  const tarven::testing::ProgramRun run = tarven::testing::runOnFiles(files, "1\n0\n");
+
+  FUZZ_CHECK(run.status == 0);
+  FUZZ_CHECK(endsWith(run.out, "\nEnter '1' to start again or '0' to quit\n\n"));
+  FUZZ_CHECK(count(run.out, "Input File     : \t") == 1);
+  FUZZ_CHECK(withoutMessages(run.err).empty());
+  FUZZ_CHECK(count(run.err, "Input file could not open!") == 0);
+  // The run input as the reports saw it decides about the output file.
+  const bool nameUsable = usableName(named.outputFile);
+  if (named.outputSwitch == 1) {
+    FUZZ_CHECK(files.files.count(named.outputFile) == (nameUsable ? 1u : 0u));
+    FUZZ_CHECK(nameUsable == (count(run.err, "Output File could not open!") == 0));
+  }
+  return 0;
+}
