@@ -104,14 +104,15 @@ std::vector<RunListEntry> parseRunList(std::string_view text) {
 }
 
 void runList(Console console, FileSystem& files, const LocalClock& clock) {
-  std::string list;
-  if (!files.readFile("run.txt", list)) {
+  // The list is read one name at a time, so a list of any length costs no memory.
+  const std::unique_ptr<std::istream> list = files.openFile("run.txt");
+  if (!list) {
     console.err << "File run.txt could not open!";
     return;
   }
-  dropByteOrderMark(list);
-  for (const RunListEntry& entry : parseRunList(list))
-    doOneRun(entry.name, console, files, clock);
+  dropByteOrderMark(*list);
+  std::string inputFileName;
+  while (*list >> inputFileName) doOneRun(inputFileName, console, files, clock);
 }
 
 int runProgram(Console console, FileSystem& files, const LocalClock& clock) {

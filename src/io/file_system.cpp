@@ -1,6 +1,7 @@
 #include "io/file_system.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,21 @@ bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
   std::fclose(file);
   if (failed) contents.clear();
   return !failed;
+}
+
+std::unique_ptr<std::istream> FileSystem::openFile(const std::string& path) {
+  auto text = std::make_unique<std::string>();
+  if (!readFile(path, *text)) return nullptr;
+  return std::make_unique<std::istringstream>(std::move(*text));
+}
+
+std::unique_ptr<std::istream> DiskFileSystem::openFile(const std::string& path) {
+  std::error_code ec;
+  // a directory opens as a stream but yields nothing: it is no file to read
+  if (!usablePath(path) || std::filesystem::is_directory(path, ec)) return nullptr;
+  auto file = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
+  if (!file->is_open()) return nullptr;
+  return file;
 }
 
 std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
@@ -71,6 +87,14 @@ std::unique_ptr<std::ostream> MemoryFileSystem::createFile(const std::string& pa
   if (!usablePath(path)) return nullptr;
   files[path].clear();
   return std::make_unique<MemoryFile>(files, path);
+}
+
+void dropByteOrderMark(std::istream& stream) {
+  char start[3] = {};
+  stream.read(start, 3);
+  const bool mark = stream.gcount() == 3 && start[0] == '\xEF' && start[1] == '\xBB' && start[2] == '\xBF';
+  stream.clear();
+  if (!mark) stream.seekg(0);
 }
 
 void dropByteOrderMark(std::string& text) {

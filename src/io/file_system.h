@@ -3,6 +3,7 @@
 // whole program can run on the real working directory or on files held in
 // memory (tests, benchmarks, fuzzing).
 
+#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -18,6 +19,10 @@ struct FileSystem {
   // A stream that writes the file afresh (an existing file is replaced).
   // Null when the file cannot be created.
   virtual std::unique_ptr<std::ostream> createFile(const std::string& path) = 0;
+  // A stream that reads the file from its beginning, for files read a word
+  // at a time (the run list). Null when the file cannot be opened for
+  // reading. By default it reads the whole file through readFile.
+  virtual std::unique_ptr<std::istream> openFile(const std::string& path);
 };
 
 // In both file systems an empty name, or one with a NUL byte in it, names no
@@ -27,6 +32,7 @@ struct FileSystem {
 struct DiskFileSystem : FileSystem {
   bool readFile(const std::string& path, std::string& contents) override;
   std::unique_ptr<std::ostream> createFile(const std::string& path) override;
+  std::unique_ptr<std::istream> openFile(const std::string& path) override;
 };
 
 // Files held in memory by name. A created file takes its contents when its
@@ -40,5 +46,7 @@ struct MemoryFileSystem : FileSystem {
 // Removes a UTF-8 byte-order mark at the start of a file's text, which some
 // editors write and which would otherwise stick to the first word.
 void dropByteOrderMark(std::string& text);
+// The same at the start of a stream that has not been read yet.
+void dropByteOrderMark(std::istream& stream);
 
 }  // namespace tarven
