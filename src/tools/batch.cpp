@@ -1,6 +1,7 @@
 #include "tools/batch.h"
 
 #include <algorithm>
+#include <istream>
 #include <memory>
 
 #include "tools/format.h"
@@ -103,22 +104,24 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   if (stages) writeStagesHeader(*stages);
   if (daily) writeDailyHeader(*daily);
 
-  std::string list;
-  if (!files.readFile(options.listName, list)) {
+  // the run list is read as the interactive program reads it: one name at a time
+  const std::unique_ptr<std::istream> list = files.openFile(options.listName);
+  if (!list) {
     console.err << "File " << options.listName << " could not open!";
     return 1;
   }
-  dropByteOrderMark(list);
+  dropByteOrderMark(*list);
   std::ostream discard(nullptr);  // --quiet: the console output goes nowhere
   const Console runConsole{console.in, options.quiet ? discard : console.out, console.err};
   bool failed = false;
   int position = 0;
-  for (const RunListEntry& entry : parseRunList(list)) {
+  std::string inputFileName;
+  while (*list >> inputFileName) {
     ++position;
-    const CompletedRun run = doRun(entry.name, runConsole, files, clock);
+    const CompletedRun run = doRun(inputFileName, runConsole, files, clock);
     failed = failed || !run.failures.empty();
-    if (stages) writeStagesRow(*stages, position, entry.name, run);
-    if (daily) writeDailyRows(*daily, position, entry.name, run);
+    if (stages) writeStagesRow(*stages, position, inputFileName, run);
+    if (daily) writeDailyRows(*daily, position, inputFileName, run);
   }
   for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
                              std::pair{&options.dailyFile, &daily}}) {
