@@ -45,7 +45,8 @@ struct RunListEntry {
   std::size_t offset = 0;
 };
 
-// The names of a run list's text, in order (any white space separates them).
+// The names of a run list's text, in order, with where each stands (any white
+// space separates them), for tools that point at a name in the list.
 std::vector<RunListEntry> parseRunList(std::string_view text);
 
 // What one run leaves: the run input as read, completed and dated by the
