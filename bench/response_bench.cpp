@@ -63,14 +63,14 @@ void SunDeclination(benchmark::State& state) {
 BENCHMARK(SunDeclination);
 
 void DayLength(benchmark::State& state) {
-  over100Values(state, [](int k) { return dayLengh(40.78, 6.0, 1 + 3.64 * k); });
+  over100Values(state, [](int k) { return dayLength(40.78, 6.0, 1 + 3.64 * k); });
 }
 BENCHMARK(DayLength);
 
 // As the passes call it: site terms once per pass, declination by day from the table.
 void DayLengthOfAPass(benchmark::State& state) {
   const DayLengthSite site = dayLengthSite(40.78, 6.0);
-  over100Values(state, [&](int k) { return dayLengh(site, 1 + (k * 37) % 365); });
+  over100Values(state, [&](int k) { return dayLength(site, 1 + (k * 37) % 365); });
 }
 BENCHMARK(DayLengthOfAPass);
 

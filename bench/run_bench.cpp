@@ -1,5 +1,6 @@
 // One whole run in memory: reading both input files, every weather pass, the
-// output file and the console summary, for each kind of run of examples/.
+// output file and the console summary, for each kind of run of examples/;
+// and the model alone on inputs already read.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ void WholeRun(benchmark::State& state, const char* inputFile) {
   std::ostringstream out, err;
   for (auto _ : state) {
     out.str("");
-    doOneRun(inputFile, {in, out, err}, files, fixedTime);
+    doRun(inputFile, {in, out, err}, files, fixedTime);
     benchmark::DoNotOptimize(out);
   }
   if (!err.str().empty()) state.SkipWithError("the run reported a failure");
@@ -32,6 +33,21 @@ void WholeRun(benchmark::State& state, const char* inputFile) {
 BENCHMARK_CAPTURE(WholeRun, planting, "ny_planting.txt");
 BENCHMARK_CAPTURE(WholeRun, emergence, "ny_emergence.txt");
 BENCHMARK_CAPTURE(WholeRun, s3_option, "seattle_s3.txt");
+
+// The model alone on a parsed run input and parsed weather: every pass, no
+// reports, no files.
+void ModelRun(benchmark::State& state, const char* inputFile) {
+  MemoryFileSystem files = exampleFiles();
+  const RunInput input = loadRunInput(files, inputFile).input;
+  const WeatherFile weather = loadWeather(files, input.weatherFile);
+  for (auto _ : state) {
+    SimulatedRun run = simulateRun(input, weather);
+    benchmark::DoNotOptimize(run);
+  }
+}
+BENCHMARK_CAPTURE(ModelRun, planting, "ny_planting.txt");
+BENCHMARK_CAPTURE(ModelRun, emergence, "ny_emergence.txt");
+BENCHMARK_CAPTURE(ModelRun, s3_option, "seattle_s3.txt");
 
 // The run list of examples/ once, as the program does after the answer "1".
 void RunList(benchmark::State& state) {

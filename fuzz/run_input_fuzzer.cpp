@@ -11,7 +11,7 @@
 
 #include "fuzz_check.h"
 #include "io/run_input.h"
-#include "model/parameters.h"
+#include "model/phenology.h"
 
 namespace {
 
@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(crlfReading.cursor.stop == reading.cursor.stop);
   FUZZ_CHECK(sameValues(fromCrlf, input));
 
-  std::ostringstream console;
-  tarven::completeParameters(input, console);
+  // The whole model on the values as read, over a weather file that could
+  // not be read: no value may crash it, and the input stays as read.
+  const RunInput before = input;
+  static const tarven::WeatherFile noWeather{};
+  const tarven::SimulatedRun run = tarven::simulateRun(input, noWeather);
+  FUZZ_CHECK(sameValues(before, input));
+  FUZZ_CHECK(run.season.weatherOpenFailures == run.season.weatherPasses);
   return 0;
 }

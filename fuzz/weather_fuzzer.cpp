@@ -1,5 +1,5 @@
-// Fuzz target: the weather file reader on arbitrary bytes, through the
-// reader operations of a pass.
+// Fuzz target: the weather file reader on arbitrary bytes, and one pass of
+// the model over the file as a run loads it.
 //
 // Properties: at most 365 records are read; every record after the stop
 // repeats the last one read; tmean is the mean of tmax and tmin; line ends
@@ -9,11 +9,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <sstream>
 
 #include "fuzz_check.h"
 #include "io/weather.h"
+#include "model/phenology.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ using tarven::WeatherDay;
 
 bool sameDay(const WeatherDay& a, const WeatherDay& b) {
   return a.year == b.year && a.day == b.day && a.month == b.month && a.doy == b.doy &&
-         a.real1 == b.real1 && a.tmax == b.tmax && a.tmin == b.tmin && a.real5 == b.real5 &&
+         a.rain == b.rain && a.tmax == b.tmax && a.tmin == b.tmin && a.wind == b.wind &&
          (a.tmean == b.tmean || (std::isnan(a.tmean) && std::isnan(b.tmean)));
 }
 
@@ -64,26 +63,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tarven::parseWeatherFile(crlf, crlfFile);
   FUZZ_CHECK(sameFile(crlfFile, file));
 
-  // A pass through the reader, on the file with a byte-order mark in front.
+  // A pass of the model over the file as a run loads it, with a byte-order
+  // mark in front.
   tarven::MemoryFileSystem files;
   files.files["weather.txt"] = "\xEF\xBB\xBF" + std::string(text);
-  std::ostringstream errors;
-  auto pass = std::make_unique<tarven::WeatherReader>(files, errors);  // holds 20 kB of records
-  std::string site = "unset";
-  double latitude = -1;
-  tarven::weatherOpen("weather.txt", *pass, site, latitude);
-  FUZZ_CHECK(errors.str().empty());
-  FUZZ_CHECK(sameFile(pass->file, file));
+  static tarven::WeatherFile loaded;
+  loaded = tarven::loadWeather(files, "weather.txt");
+  FUZZ_CHECK(sameFile(loaded, file));
+  static tarven::Season season;
+  season = tarven::Season{};
+  season.header = {"unset", -1};
+  int recordNumber = 0;
+  tarven::weatherPass(loaded, season, [&](int number, const WeatherDay& rec) {
+    FUZZ_CHECK(number == ++recordNumber);
+    FUZZ_CHECK(sameDay(rec, file.records[number - 1]));
+  });
+  FUZZ_CHECK(recordNumber == tarven::seasonRecords && season.weatherOpenFailures == 0);
   if (file.headerComplete) {
-    FUZZ_CHECK(site == file.header.site && latitude == file.header.latitude);
+    FUZZ_CHECK(season.header.site == file.header.site &&
+               season.header.latitude == file.header.latitude);
   } else {
-    FUZZ_CHECK(site == "unset" && latitude == -1);
+    FUZZ_CHECK(season.header.site == "unset" && season.header.latitude == -1);
   }
-  WeatherDay rec;
-  for (int k = 0; k < tarven::seasonRecords; ++k) {
-    tarven::weatherRead(*pass, rec);
-    FUZZ_CHECK(sameDay(rec, file.records[k]));
-  }
-  tarven::weatherClose(*pass);
   return 0;
 }

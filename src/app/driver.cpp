@@ -1,9 +1,11 @@
 #include "app/driver.h"
 
+#include <string_view>
+
+#include "app/messages.h"
 #include "io/run_input.h"
-#include "io/tokens.h"
+#include "io/run_list.h"
 #include "io/weather.h"
-#include "model/parameters.h"
 #include "model/phenology.h"
 #include "report/report.h"
 
@@ -20,7 +22,7 @@ std::tm localTimeNow() {
 
 namespace {
 
-void line(std::ostream& out, const char* text) { out << text << std::endl; }
+void line(std::ostream& out, std::string_view text) { out << text << std::endl; }
 
 void printBanner(std::ostream& out) {
   line(out, "****************************************************");
@@ -53,66 +55,47 @@ Answer askAgainUntilAnswered(Console console, const char* request) {
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
                    const LocalClock& clock) {
   CompletedRun run;
-  RunInput& input = run.input;
-  // 1-2. read the run input into a fresh record
-  std::string text;
-  if (!files.readFile(inputFileName, text)) {
-    console.err << "Input file could not open!";
-    run.failures.emplace_back("Input file could not open!");
+  // the run input and its weather file, each read once for the whole run
+  LoadedRunInput loaded = loadRunInput(files, inputFileName);
+  if (!loaded.opened) {
+    console.err << messages::inputFileNotOpened;
+    run.failures.emplace_back(messages::inputFileNotOpened);
   }
-  dropByteOrderMark(text);
-  readRunInput(text, input);
-  // 3. complete the parameters
-  run.params = completeParameters(input, console.out);
-  // 4. the console shows reals in fixed-point notation with the point shown
-  console.out.setf(std::ios::fixed, std::ios::floatfield);
-  console.out.setf(std::ios::showpoint);
-  // 5-9. the season: a fresh Season is the per-run reset of the model state
-  Season& season = run.season;
-  WeatherReader weather(files, console.err);
-  simulateEmergence(input, weather, season);
-  simulateVegetativeDevelopment(input, run.params, weather, season);
-  reproductivePass(input, run.params, weather, season);
-  simulateVStages(input, season);
-  run.failures.insert(run.failures.end(), weather.openFailures, "File *** could not open!");
-  // 10-11. reports
-  const RunResult result{inputFileName, input, season};
+  run.input = std::move(loaded.input);
+  const RunInput& input = run.input;
+  const WeatherFile weather = loadWeather(files, input.weatherFile);
+
+  run.model = simulateRun(input, weather);
+  for (std::string_view message : run.model.messages) line(console.out, message);
+  // every pass over a weather file that could not be read says so
+  for (int pass = 0; pass < run.model.season.weatherOpenFailures; ++pass) {
+    console.err << messages::weatherFileNotOpened;
+    run.failures.emplace_back(messages::weatherFileNotOpened);
+  }
+
+  const RunResult result{inputFileName, input, run.model.season};
   if (input.outputSwitch == 1) {
     auto file = files.createFile(input.outputFile);
     if (file) {
       writeOutputFile(*file, result, clock());
     } else {
-      console.err << "Output File could not open!";
-      run.failures.emplace_back("Output File could not open!");
+      console.err << messages::outputFileNotOpened;
+      run.failures.emplace_back(messages::outputFileNotOpened);
     }
   }
   printConsoleSummary(console.out, result, clock());
   return run;
 }
 
-void doOneRun(const std::string& inputFileName, Console console, FileSystem& files,
-              const LocalClock& clock) {
-  doRun(inputFileName, console, files, clock);
-}
-
-std::vector<RunListEntry> parseRunList(std::string_view text) {
-  std::vector<RunListEntry> names;
-  TokenCursor cursor{text};
-  std::string name;
-  while (readWord(cursor, name)) names.push_back({name, cursor.tokenStart});
-  return names;
-}
-
 void runList(Console console, FileSystem& files, const LocalClock& clock) {
-  // The list is read one name at a time, so a list of any length costs no memory.
-  const std::unique_ptr<std::istream> list = files.openFile("run.txt");
+  const std::unique_ptr<std::istream> list = files.openFile(std::string(runListName));
   if (!list) {
-    console.err << "File run.txt could not open!";
+    console.err << messages::runListNotOpened(runListName);
     return;
   }
-  dropByteOrderMark(*list);
-  std::string inputFileName;
-  while (*list >> inputFileName) doOneRun(inputFileName, console, files, clock);
+  RunListReader names(*list);
+  RunListEntry entry;
+  while (names.next(entry)) doRun(entry.name, console, files, clock);
 }
 
 int runProgram(Console console, FileSystem& files, const LocalClock& clock) {

@@ -116,4 +116,13 @@ int runInputTokenNumber(int field) {
   return token;
 }
 
+LoadedRunInput loadRunInput(FileSystem& files, const std::string& path) {
+  LoadedRunInput loaded;
+  std::string text;
+  loaded.opened = files.readFile(path, text);
+  dropByteOrderMark(text);
+  readRunInput(text, loaded.input);
+  return loaded;
+}
+
 }  // namespace tarven

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "io/file_system.h"
 #include "io/tokens.h"
 
 namespace tarven {
@@ -106,5 +107,13 @@ struct RunInputReading {
 // Reading stops silently at the first token that cannot be read; that field
 // and every later one keep their reset values.
 RunInputReading readRunInput(std::string_view text, RunInput& input);
+
+// A run input file as a run reads it: whether it could be opened, and the
+// values read (the start values where the file could not be opened).
+struct LoadedRunInput {
+  bool opened = false;
+  RunInput input;
+};
+LoadedRunInput loadRunInput(FileSystem& files, const std::string& path);
 
 }  // namespace tarven

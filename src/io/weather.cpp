@@ -24,8 +24,8 @@ bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
   WeatherDay read;
   int* const wholes[4] = {&read.year, &read.day, &read.month, &read.doy};
   // columns 8, 10 and 11 are read as reals and dropped (null: checked, not converted)
-  double* const reals[7] = {&read.real1, &read.tmax, &read.tmin, nullptr,
-                            &read.real5, nullptr,    nullptr};
+  double* const reals[7] = {&read.rain, &read.tmax, &read.tmin, nullptr,
+                            &read.wind, nullptr,    nullptr};
   for (int c = 0; c < weatherRecordTokens; ++c) {
     bool ok;
     if (c < 4) {
@@ -71,43 +71,15 @@ void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap*
   }
 }
 
-void weatherOpen(const std::string& fileName, WeatherReader& reader, std::string& site,
-                 double& latitude) {
-  if (!reader.loaded || reader.loadedName != fileName) {
-    reader.file = WeatherFile{};
-    std::string text;
-    if (reader.fileSystem.readFile(fileName, text)) {
-      dropByteOrderMark(text);
-      parseWeatherFile(text, reader.file);
-    }
-    reader.file.cursor = TokenCursor{};  // the text is gone once loaded
-    reader.loaded = true;
-    reader.loadedName = fileName;
+WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
+  WeatherFile file;
+  std::string text;
+  if (files.readFile(fileName, text)) {
+    dropByteOrderMark(text);
+    parseWeatherFile(text, file);
   }
-  reader.nextRecord = 0;
-  reader.isOpen = reader.file.opened;
-  if (!reader.file.opened) {
-    ++reader.openFailures;
-    reader.err << "File *** could not open!";
-    return;
-  }
-  if (reader.file.headerComplete) {
-    site = reader.file.header.site;
-    latitude = reader.file.header.latitude;
-  }
-}
-
-void weatherRead(WeatherReader& reader, WeatherDay& rec) {
-  if (reader.isOpen && reader.nextRecord < seasonRecords) {
-    rec = reader.file.records[reader.nextRecord++];
-  } else {
-    rec = WeatherDay{};  // nothing can be read from a file that is not open
-  }
-}
-
-void weatherClose(WeatherReader& reader) {
-  reader.isOpen = false;
-  reader.nextRecord = 0;
+  file.cursor = TokenCursor{};  // the text is gone once parsed
+  return file;
 }
 
 }  // namespace tarven

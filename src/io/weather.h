@@ -1,13 +1,11 @@
 #pragma once
 // The weather file: a 27-token header with the site and its latitude, then
-// daily records of 11 tokens. The model reads it in passes; each pass opens
-// it, reads exactly 365 records and closes it. The file is read from disk
-// once per run and every pass is served from that copy, so all passes see
-// the same header and records.
+// daily records of 11 tokens. A run reads the file once and parses its header
+// and first 365 records; every pass of the model then goes over that copy,
+// so all passes see the same header and records.
 
 #include <array>
 #include <cstddef>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +30,10 @@ struct WeatherDay {
   int day = 0;       // day of month
   int month = 0;
   int doy = 0;       // day of year
-  double real1 = 0;  // column 5, not used by the model
+  double rain = 0;   // column 5, mm; not used by the model
   double tmax = 0;   // degC
   double tmin = 0;   // degC
-  double real5 = 0;  // column 9, not used by the model
+  double wind = 0;   // column 9; not used by the model
   double tmean = 0;  // (tmax + tmin) * 0.5, degC
 };
 
@@ -66,27 +64,8 @@ struct WeatherTokenMap {
 // `where` is given it also notes where each token read stands.
 void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap* where = nullptr);
 
-// The weather reader of one run: it holds the run's copy of the weather file
-// and the position of the pass that is reading it.
-struct WeatherReader {
-  WeatherReader(FileSystem& files, std::ostream& errors) : fileSystem(files), err(errors) {}
-  FileSystem& fileSystem;
-  std::ostream& err;
-  bool loaded = false;        // `file` holds the file named `loadedName`
-  std::string loadedName;
-  WeatherFile file;
-  int nextRecord = 0;         // index into file.records of the next record
-  bool isOpen = false;
-  int openFailures = 0;       // "File *** could not open!" messages written so far
-};
-
-// Opens the weather file for a pass and delivers the site and latitude of its
-// header (left untouched when the header cannot be read). A file that cannot
-// be opened gives "File *** could not open!" on the error stream, once per call.
-void weatherOpen(const std::string& fileName, WeatherReader& reader, std::string& site,
-                 double& latitude);
-// Delivers the pass's next record.
-void weatherRead(WeatherReader& reader, WeatherDay& rec);
-void weatherClose(WeatherReader& reader);
+// Reads and parses the weather file of a run. A file that cannot be read
+// gives a WeatherFile that is not `opened`, whose records are all zeros.
+WeatherFile loadWeather(FileSystem& files, const std::string& fileName);
 
 }  // namespace tarven

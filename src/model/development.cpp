@@ -7,7 +7,7 @@
 
 namespace tarven {
 
-void unifoliatePass(const RunInput& in, const ModelParameters& p, WeatherReader& weather,
+void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
                     Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
@@ -15,67 +15,58 @@ void unifoliatePass(const RunInput& in, const ModelParameters& p, WeatherReader&
       temperatureResponse(in.TminUnif, in.TmaxUnif, in.ToptUnif);
   const TemperatureResponse nodeResponse =
       temperatureResponse(in.TminNode, in.TmaxNode, in.ToptNode);
-  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
-  WeatherDay rec;
-  for (int i = 1; i <= seasonRecords; ++i) {
-    weatherRead(weather, rec);
+  weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
     // node appearance factor, kept for every record for the V-stage simulation
-    season.fTNodeSeries[i] = fT(rec.tmean, nodeResponse);
+    season.fTNodeSeries[recordNumber] = fT(rec.tmean, nodeResponse);
     // the day's rate changes nothing on a record the pass does not count
-    if (!counted(rec, in.emergenceDoy, 1)) continue;
+    if (!counted(rec, cal.emergence.doy, 1)) return;
     const double fTUnif = fT(rec.tmean, unifResponse);
-    const double unifRate = in.UnifRmax * in.UnifFactor * fTUnif;
+    const double unifRate = in.UnifRmax * p.UnifFactor * fTUnif;  // per day
     acc.unifProgress += unifRate;
     if (acc.unifProgress <= p.V0Fraction) stamp(cal.v0, rec);
     if (acc.unifProgress <= 1) stamp(cal.unifoliate, rec);
-  }
-  weatherClose(weather);
+  });
 }
 
-void r0Pass(const RunInput& in, const ModelParameters& p, WeatherReader& weather, Season& season) {
+void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+            Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   const PhotoperiodPair pair = photoperiodR0(in, p);
   const PhotoperiodResponse R0Photoperiod = photoperiodResponse(pair.Popt, pair.Pcr);
-  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
-  const DayLengthSite siteR0 = dayLengthSite(season.header.latitude, in.sunAngleR0);
-  WeatherDay rec;
-  for (int i = 1; i <= seasonRecords; ++i) {
-    weatherRead(weather, rec);
-    if (!counted(rec, cal.v0.doy, 0)) continue;  // the V0 day itself counts
-    const double dayLengthR0 = dayLengh(siteR0, rec.doy);
-    acc.fPbR0 = fPb(dayLengthR0, R0Photoperiod);
-    const double R0Rate = p.R0Rmax * acc.fPbR0;
+  const DayLengthSite siteR0 =
+      dayLengthSite(passHeader(weather, season).latitude, in.sunAngleR0);
+  weatherPass(weather, season, [&](int, const WeatherDay& rec) {
+    if (!counted(rec, cal.v0.doy, 0)) return;  // the V0 day itself counts
+    const double dayLengthR0 = dayLength(siteR0, rec.doy);  // hours
+    const double fPbR0 = fPb(dayLengthR0, R0Photoperiod);
+    const double R0Rate = p.R0Rmax * fPbR0;  // per day
     acc.R0Progress += R0Rate;
     if (acc.R0Progress >= 1) acc.R0Progress = 1;
     if (acc.R0Progress < 1) stamp(cal.r0, rec);
-  }
-  weatherClose(weather);
+  });
 }
 
-void r1Pass(const RunInput& in, WeatherReader& weather, Season& season) {
+void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+            Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   const TemperatureResponse R1Response = temperatureResponse(in.TminR1, in.TmaxR1, in.ToptR1);
-  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
-  WeatherDay rec;
-  for (int i = 1; i <= seasonRecords; ++i) {
-    weatherRead(weather, rec);
-    if (!counted(rec, cal.r0.doy, 1)) continue;
+  weatherPass(weather, season, [&](int, const WeatherDay& rec) {
+    if (!counted(rec, cal.r0.doy, 1)) return;
     const double fTR1 = fT(rec.tmean, R1Response);
-    const double R1Rate = in.R1Factor * in.R1Rmax * fTR1;
+    const double R1Rate = p.R1Factor * p.R1Rmax * fTR1;  // per day
     acc.R1Progress += R1Rate;
     if (acc.R1Progress >= 1) acc.R1Progress = 1;
     if (acc.R1Progress < 1) stamp(cal.r1, rec);
-  }
-  weatherClose(weather);
+  });
 }
 
 void simulateVegetativeDevelopment(const RunInput& in, const ModelParameters& p,
-                                   WeatherReader& weather, Season& season) {
+                                   const WeatherFile& weather, Season& season) {
   unifoliatePass(in, p, weather, season);
   r0Pass(in, p, weather, season);
-  r1Pass(in, weather, season);
+  r1Pass(in, p, weather, season);
 }
 
 }  // namespace tarven

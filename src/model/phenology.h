@@ -1,7 +1,8 @@
 #pragma once
 // The phenology model of one run: the passes over the season's weather that
 // date the stages, and the daily series they leave for each other and for the
-// reports.
+// reports. A pass reads the run input and the completed parameters, never
+// writes them, and leaves what it computes in the run's Season.
 
 #include <array>
 
@@ -14,37 +15,53 @@ namespace tarven {
 // One stage's date, copied whole from one weather record; all 0 when the
 // stage never occurred.
 struct StageDate {
-  int doy = 0;
+  int doy = 0;    // day of year
   int month = 0;
-  int day = 0;
+  int day = 0;    // day of month
   int year = 0;
 };
 
-// Stage dates of a run. The day of year, month and day of planting and
-// emergence are the RunInput fields themselves; only their years live here.
+// The stage dates of a run. Planting and emergence start as the run input
+// gives them (day of year, month, day; year 0) and the lookups and the
+// hypocotyl pass replace them with the date of the weather record found.
 struct StageCalendar {
-  int plantingYear = 0;   // planting.year
-  int emergenceYear = 0;  // emergence.year
-  StageDate radicle, v0, unifoliate, r0, r1, r35, r5, r7;
+  StageDate planting, radicle, emergence, v0, unifoliate, r0, r1, r35, r5, r7;
 };
 
+// The stages in the order of the season, with the names the tools give them.
+struct StageField {
+  const char* name;
+  StageDate StageCalendar::*date;
+};
+inline constexpr std::array<StageField, 10> stageFields = {{
+    {"planting", &StageCalendar::planting},
+    {"radicle", &StageCalendar::radicle},
+    {"emergence", &StageCalendar::emergence},
+    {"v0", &StageCalendar::v0},
+    {"unifoliate", &StageCalendar::unifoliate},
+    {"r0", &StageCalendar::r0},
+    {"r1", &StageCalendar::r1},
+    {"r35", &StageCalendar::r35},
+    {"r5", &StageCalendar::r5},
+    {"r7", &StageCalendar::r7},
+}};
+
 // A value per record number (1 to 365); index 0 is never written by a pass.
+// Record numbers are days of year when the weather file starts on 1 January,
+// as it should; the V-stage simulation and the reports index by day of year.
 using DailySeries = std::array<double, seasonRecords + 1>;
 
-// Development accumulators and the day's carried values.
+// Development accumulated over the season, carried from one day to the next.
 struct Accumulators {
-  double radicleTT = 0;    // thermal time since planting, degC day
-  double hypocotylTT = 0;  // thermal time since radicle appearance, degC day
-  double HCLength = 0;     // hypocotyl length, cm
-  double unifProgress = 0; // emergence to unifoliate, not capped
-  double R0Progress = 0;   // V0 to R0, capped at 1
-  double R1Progress = 0;   // R0 to R1, capped at 1
-  double R5Progress = 0;   // R1 to R5, capped at 1
-  double R7Progress = 0;   // R1 to R7, capped at 1
-  double fPbR0 = 0;        // the day's photoperiod factors
-  double fPbR5 = 0;
-  double fPbR7 = 0;
-  float nodeEndStart = 0;  // record number where node appearance starts to decline
+  double radicleTT = 0;     // thermal time since planting, degC day
+  double hypocotylTT = 0;   // thermal time since radicle appearance, degC day
+  double HCLength = 0;      // hypocotyl length, cm
+  double unifProgress = 0;  // emergence to unifoliate, not capped
+  double R0Progress = 0;    // V0 to R0, capped at 1
+  double R1Progress = 0;    // R0 to R1, capped at 1
+  double R5Progress = 0;    // R1 to R5, capped at 1
+  double R7Progress = 0;    // R1 to R7, capped at 1
+  float nodeEndStart = 0;   // record number where node appearance starts to decline
 };
 
 // Working values of the V-stage simulation.
@@ -54,10 +71,9 @@ struct NodeState {
   double vStage = 0;
 };
 
-// Everything the model computes in one run. A value-initialised Season is the
-// per-run reset: every stage date, accumulator and series at 0.
+// Everything the model computes in one run.
 struct Season {
-  WeatherHeader header;            // site and latitude, as the last pass read them
+  WeatherHeader header;            // site and latitude, as the passes read them
   StageCalendar calendar;
   Accumulators acc;
   NodeState nodes;
@@ -65,36 +81,55 @@ struct Season {
   DailySeries fTNodeSeries{};      // temperature factor of node appearance
   DailySeries R5ProgressSeries{};  // R1 to R5 progress
   DailySeries vStageSeries{};      // V-stage
+  int weatherPasses = 0;           // passes made over the weather file
+  int weatherOpenFailures = 0;     // passes that found no weather file to open
 };
 
-// A planting date is given when its day of year, or both its month and day, are not -99.
-bool plantingGiven(const RunInput& in);
+// The planting and emergence dates as the run input gives them (year 0).
+StageDate givenPlanting(const RunInput& in);
+StageDate givenEmergence(const RunInput& in);
+
+// The start state of a run: planting and emergence as the run input gives
+// them, every other stage date, accumulator and series at 0.
+Season startSeason(const RunInput& in);
+
+// A planting or emergence date is given when its day of year, or both its
+// month and day, are not -99.
+bool dateGiven(const StageDate& date);
+
+// The lookup rule of planting and emergence: a record is the date when its
+// day of year, or its month and day of month, equal the date's.
+inline bool recordMatches(const WeatherDay& rec, const StageDate& date) {
+  return rec.doy == date.doy || (rec.day == date.day && rec.month == date.month);
+}
 
 // Emergence: the planting lookup, radicle and hypocotyl passes when a
 // planting date is given; the emergence lookup when the planting date is
-// (still) not set. Writes the dates it finds back into the RunInput.
-void simulateEmergence(RunInput& in, WeatherReader& weather, Season& season);
-void plantingLookup(RunInput& in, WeatherReader& weather, Season& season);
-void radiclePass(const RunInput& in, WeatherReader& weather, Season& season);
-void hypocotylPass(RunInput& in, WeatherReader& weather, Season& season);
-void emergenceLookup(RunInput& in, WeatherReader& weather, Season& season);
+// (still) not set.
+void simulateEmergence(const RunInput& in, const WeatherFile& weather, Season& season);
+void plantingLookup(const WeatherFile& weather, Season& season);
+void radiclePass(const RunInput& in, const WeatherFile& weather, Season& season);
+void hypocotylPass(const RunInput& in, const WeatherFile& weather, Season& season);
+void emergenceLookup(const WeatherFile& weather, Season& season);
 
 // The calendar day after a record, for the radicle date.
 StageDate dayAfter(const WeatherDay& rec);
 
 // Vegetative and inductive development: V0, unifoliate, R0, R1.
 void simulateVegetativeDevelopment(const RunInput& in, const ModelParameters& p,
-                                   WeatherReader& weather, Season& season);
-void unifoliatePass(const RunInput& in, const ModelParameters& p, WeatherReader& weather,
+                                   const WeatherFile& weather, Season& season);
+void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
                     Season& season);
-void r0Pass(const RunInput& in, const ModelParameters& p, WeatherReader& weather, Season& season);
-void r1Pass(const RunInput& in, WeatherReader& weather, Season& season);
+void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+            Season& season);
+void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+            Season& season);
 
 // Reproductive development: R3.5, R5 and R7 in one pass from R1.
-void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReader& weather,
+void reproductivePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
                       Season& season);
 
-// V-stages of days 1 to 365 from the node temperature factors; reads no file.
+// V-stages of days 1 to 365 from the node temperature factors; reads no weather.
 void simulateVStages(const RunInput& in, Season& season);
 
 // Copies a record's date into a stage date.
@@ -107,5 +142,38 @@ inline void stamp(StageDate& stage, const WeatherDay& rec) {
 inline bool counted(const WeatherDay& rec, int from, int offset) {
   return static_cast<long long>(rec.doy) >= static_cast<long long>(from) + offset;
 }
+
+// The site and latitude a pass works with once it has opened the weather
+// file: those of the file's header, or those the passes before left when the
+// header cannot be read.
+inline const WeatherHeader& passHeader(const WeatherFile& weather, const Season& season) {
+  return weather.opened && weather.headerComplete ? weather.header : season.header;
+}
+
+// One pass over the season's weather: it opens the weather file (taking the
+// site and latitude of its header; a file that could not be read counts as a
+// pass that could not open it and delivers records of zeros), then hands each
+// of the 365 records, in file order, to `onRecord(recordNumber, rec)`, with
+// record numbers from 1.
+template <class OnRecord>
+void weatherPass(const WeatherFile& weather, Season& season, OnRecord&& onRecord) {
+  ++season.weatherPasses;
+  if (!weather.opened) ++season.weatherOpenFailures;
+  if (&passHeader(weather, season) != &season.header) season.header = weather.header;
+  for (int recordNumber = 1; recordNumber <= seasonRecords; ++recordNumber)
+    onRecord(recordNumber, weather.records[recordNumber - 1]);
+}
+
+// Everything one run of the model yields.
+struct SimulatedRun {
+  ModelParameters parameters;  // the run input's parameters, completed
+  ParameterMessages messages;  // what completion chose, for the console, in order
+  Season season;               // stage dates, daily series, site and latitude
+};
+
+// The model's one entry point: completes the parameters and makes every pass
+// of the season over the weather, in their fixed order. Reads no file and
+// writes nothing; safe to call from several threads at once.
+SimulatedRun simulateRun(const RunInput& input, const WeatherFile& weather);
 
 }  // namespace tarven

@@ -6,7 +6,7 @@
 
 namespace tarven {
 
-void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReader& weather,
+void reproductivePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
                       Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
@@ -16,43 +16,44 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, WeatherReade
   const PhotoperiodResponse R7Photoperiod = photoperiodResponse(pairR7.Popt, pairR7.Pcr);
   const TemperatureResponse R5Response = temperatureResponse(in.TminR5, in.TmaxR5, in.ToptR5);
   const TemperatureResponse R7Response = temperatureResponse(in.TminR7, in.TmaxR7, in.ToptR7);
-  weatherOpen(in.weatherFile, weather, season.header.site, season.header.latitude);
-  const DayLengthSite siteR5 = dayLengthSite(season.header.latitude, in.sunAngleR5);
-  const DayLengthSite siteR7 = dayLengthSite(season.header.latitude, in.sunAngleR7);
-  WeatherDay rec;
-  for (int i = 1; i <= seasonRecords; ++i) {
-    weatherRead(weather, rec);
-    // Both phases count the same records, and the day's values change
-    // nothing on the others: the photoperiod factors that carry over from
-    // day to day are assigned afresh on every counted record, or never.
-    if (!counted(rec, cal.r1.doy, 1)) continue;
-    const double dayLengthR5 = dayLengh(siteR5, rec.doy);
-    const double dayLengthR7 = dayLengh(siteR7, rec.doy);
+  const double latitude = passHeader(weather, season).latitude;
+  const DayLengthSite siteR5 = dayLengthSite(latitude, in.sunAngleR5);
+  const DayLengthSite siteR7 = dayLengthSite(latitude, in.sunAngleR7);
+  // The day's photoperiod factors: a switch other than 0 or 1 leaves a
+  // factor at its start value 0 for the whole pass.
+  double fPbR5 = 0;
+  double fPbR7 = 0;
+  weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
+    // Both phases count the same records from the day after R1.
+    if (!counted(rec, cal.r1.doy, 1)) return;
+    const double dayLengthR5 = dayLength(siteR5, rec.doy);  // hours
+    const double dayLengthR7 = dayLength(siteR7, rec.doy);
     const double fTR5 = fT(rec.tmean, R5Response);
-    // a switch other than 0 or 1 leaves the factor at its start value 0
-    if (in.photoSwitchR5 == 1) acc.fPbR5 = fPb(dayLengthR5, R5Photoperiod);
-    if (in.photoSwitchR5 == 0) acc.fPbR5 = 1;
-    double R5Rate = in.R5Rmax * in.R5Factor * fTR5 * acc.fPbR5;
-    // heat rule: hot days in the 23 days after R1 slow R1 to R5
+    if (in.photoSwitchR5 == 1) fPbR5 = fPb(dayLengthR5, R5Photoperiod);
+    if (in.photoSwitchR5 == 0) fPbR5 = 1;
+    double R5Rate = p.R5Rmax * p.R5Factor * fTR5 * fPbR5;  // per day
+    // heat rule: hot days (tmax of 32 degC or more) in the 23 days after R1
+    // slow R1 to R5 by R5HeatFactor
     if (rec.tmax >= 32.0 && !counted(rec, cal.r1.doy, 24))
-      R5Rate = in.R5HeatFactor * (in.R5Rmax * in.R5Factor) * fTR5 * acc.fPbR5;
+      R5Rate = in.R5HeatFactor * (p.R5Rmax * p.R5Factor) * fTR5 * fPbR5;
     const double fTR7 = fT(rec.tmean, R7Response);
-    if (in.photoSwitchR7 == 1) acc.fPbR7 = fPb(dayLengthR7, R7Photoperiod);
-    if (in.photoSwitchR7 == 0) acc.fPbR7 = 1;
-    const double R7Rate = in.R7Rmax * in.R7Factor * fTR7 * acc.fPbR7;
+    if (in.photoSwitchR7 == 1) fPbR7 = fPb(dayLengthR7, R7Photoperiod);
+    if (in.photoSwitchR7 == 0) fPbR7 = 1;
+    const double R7Rate = p.R7Rmax * p.R7Factor * fTR7 * fPbR7;  // per day
 
     acc.R5Progress += R5Rate;
     if (acc.R5Progress >= 1) acc.R5Progress = 1;
-    season.R5ProgressSeries[i] = acc.R5Progress;
-    if (season.R5ProgressSeries[i] <= in.nodeEndProgress) acc.nodeEndStart = static_cast<float>(i);
-    if (acc.R5Progress <= in.R35Fraction) stamp(cal.r35, rec);
+    season.R5ProgressSeries[recordNumber] = acc.R5Progress;
+    // node appearance declines from the last record at or below nodeEndProgress
+    if (season.R5ProgressSeries[recordNumber] <= in.nodeEndProgress)
+      acc.nodeEndStart = static_cast<float>(recordNumber);
+    if (acc.R5Progress <= p.R35Fraction) stamp(cal.r35, rec);
     if (acc.R5Progress < 1) stamp(cal.r5, rec);
 
     acc.R7Progress += R7Rate;
     if (acc.R7Progress >= 1) acc.R7Progress = 1;
     if (acc.R7Progress < 1) stamp(cal.r7, rec);
-  }
-  weatherClose(weather);
+  });
 }
 
 }  // namespace tarven

@@ -12,10 +12,12 @@ void simulateVStages(const RunInput& in, Season& season) {
   NodeState& n = season.nodes;
   const StageCalendar& cal = season.calendar;
   const float nodeEndStart = season.acc.nodeEndStart;
+  // i is a record number that the loop takes as the day of year
   for (int i = 1; i <= seasonRecords; ++i) {
-    if (i < in.emergenceDoy) continue;
+    if (i < cal.emergence.doy) continue;
     if (i >= cal.unifoliate.doy) n.nodeFraction = 1;
     if ((in.stemType == 1 || in.stemType == 2) && season.R5ProgressSeries[i] > in.nodeEndProgress) {
+      // the node-end curve: the fraction falls exponentially from nodeEndStart on
       n.nodeFraction = static_cast<float>(
           in.nodeEndScale * (in.nodeEndOffset - std::exp(in.nodeEndRate * (i - nodeEndStart))));
       if (n.nodeFraction >= 1) n.nodeFraction = 1;

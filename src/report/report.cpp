@@ -1,7 +1,6 @@
 #include "report/report.h"
 
 #include <cstdio>
-#include <iomanip>
 
 #include "report/text.h"
 
@@ -51,7 +50,7 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
   const RunInput& in = run.input;
   const Season& season = run.season;
   const StageCalendar& cal = season.calendar;
-  const bool planting = plantingGiven(in);
+  const bool planting = dateGiven(cal.planting);
   // the whole file is built first and then written at once
   TextBuilder file;
 
@@ -67,7 +66,7 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
        << "Latitude             :\t" << Fixed{season.header.latitude, 2} << '\n'
        << "Cultivar Name        :\t" << in.cultivarName << '\n'
        << "Maturity Group       :\t" << Fixed{in.maturityGroup, 1} << '\n'
-       << "Year                 :\t" << cal.emergenceYear << '\n';
+       << "Year                 :\t" << cal.emergence.year << '\n';
   if (planting) {
     file << "Sim. Start           :\tPlanting\n"
          << "Planting_Depth_(cm)  :\t" << Fixed{in.plantingDepth, 1} << '\n';
@@ -77,11 +76,10 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
 
   file << "\nMAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n";
   if (planting) {
-    file << "Planting                " << in.plantingDoy << '\t'
-         << Date{in.plantingMonth, in.plantingDay, cal.plantingYear} << '\n';
+    const StageDate& p = cal.planting;
+    file << "Planting                " << p.doy << '\t' << Date{p.month, p.day, p.year} << '\n';
   }
-  writeFileStage(file, "Emergence            ", in.emergenceDoy,
-                 {in.emergenceMonth, in.emergenceDay, cal.emergenceYear});
+  writeFileStage(file, "Emergence            ", cal.emergence);
   writeFileStage(file, "Unifoliate           ", cal.unifoliate);
   writeFileStage(file, "R1 (First flower)   ", cal.r1);
   writeFileStage(file, "R3.5 (Mid. pod )     ", cal.r35);
@@ -96,14 +94,14 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
          << r.doy << '\t' << r.month << '\t' << r.day << '\t' << r.year << '\n'
          << "\nHypocotyl_Elongation:\n"
          << "DOY\tHCLength_(cm)\n";
-    const DayRange days = withinSeries(r.doy, in.emergenceDoy + 2LL);
+    const DayRange days = withinSeries(r.doy, cal.emergence.doy + 2LL);
     for (long long d = days.first; d <= days.last; ++d)
       file << d << '\t' << Fixed{season.hcLengthSeries[d], 1} << '\n';
   }
 
   file << "\n\nV-STAGE_SIMULATION\n"
        << "\nDOY\tV-Stage\n";
-  const DayRange days = withinSeries(in.emergenceDoy, cal.r7.doy);
+  const DayRange days = withinSeries(cal.emergence.doy, cal.r7.doy);
   for (long long d = days.first; d <= days.last; ++d) {
     if (season.vStageSeries[d] > 0) file << d << '\t' << Fixed{season.vStageSeries[d], 2} << '\n';
   }
@@ -128,7 +126,7 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   const RunInput& in = run.input;
   const Season& season = run.season;
   const StageCalendar& cal = season.calendar;
-  const bool planting = plantingGiven(in);
+  const bool planting = dateGiven(cal.planting);
 
   ConsoleRow(out) << "";
   ConsoleRow(out) << asctimeText(now);
@@ -139,7 +137,7 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   ConsoleRow(out) << "Latitude       : \t" << Fixed{season.header.latitude, 2};
   ConsoleRow(out) << "Cultivar Name  : \t" << in.cultivarName;
   ConsoleRow(out) << "Maturity Group : \t" << Fixed{in.maturityGroup, 1};
-  ConsoleRow(out) << "Year           : \t" << cal.emergenceYear;
+  ConsoleRow(out) << "Year           : \t" << cal.emergence.year;
   if (planting) {
     ConsoleRow(out) << "Sim. Start     : \tPlanting";
     ConsoleRow(out) << "Planting_Depth :\t" << Fixed{in.plantingDepth, 1} << " cm";
@@ -150,11 +148,8 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   ConsoleRow(out) << hyphens;
   ConsoleRow(out) << "Stage              " << " Day of Year   " << "  Date (MO/DD/YYY)";
   ConsoleRow(out) << hyphens;
-  if (planting)
-    printStage(out, "Planting               ", in.plantingDoy,
-               {in.plantingMonth, in.plantingDay, cal.plantingYear});
-  printStage(out, "Emergence              ", in.emergenceDoy,
-             {in.emergenceMonth, in.emergenceDay, cal.emergenceYear});
+  if (planting) printStage(out, "Planting               ", cal.planting);
+  printStage(out, "Emergence              ", cal.emergence);
   printStage(out, "Unifoliate             ", cal.unifoliate);
   printStage(out, "R1 (First flower)      ", cal.r1);
   printStage(out, "R3.5 (Mid. pod elong.) ", cal.r35);
@@ -164,8 +159,6 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   ConsoleRow(out) << "\nSee output file (.out) for detail V-Stage Simulation";
   ConsoleRow(out) << "";
   ConsoleRow(out) << "";
-  // the reals of the console summary are shown with one decimal from here on
-  out << std::setprecision(1);
 }
 
 }  // namespace tarven

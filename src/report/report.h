@@ -13,8 +13,8 @@ namespace tarven {
 // What the reports read of a finished run.
 struct RunResult {
   const std::string& inputFileName;  // the run list word of the run
-  const RunInput& input;             // as completed and dated by the model
-  const Season& season;
+  const RunInput& input;             // as read
+  const Season& season;              // what the model computed
 };
 
 // The fixed asctime text of a local time, with its own line end:
@@ -24,7 +24,7 @@ std::string asctimeText(const std::tm& time);
 // The detailed output file of one run.
 void writeOutputFile(std::ostream& file, const RunResult& run, const std::tm& now);
 
-// The console summary of one run. Leaves the console's precision at 1.
+// The console summary of one run.
 void printConsoleSummary(std::ostream& console, const RunResult& run, const std::tm& now);
 
 }  // namespace tarven

@@ -88,15 +88,23 @@ DeclinationTerms declinationTerms(double dayOfYear) {
   return day;
 }
 
+namespace {
+
+constexpr int lastTabulatedDay = 366;
+
+// The declination terms of days 0 to 366, worked out once when the program
+// starts: every pass of every run asks for the same days. Read-only.
+const std::array<DeclinationTerms, lastTabulatedDay + 1> declinationTable = [] {
+  std::array<DeclinationTerms, lastTabulatedDay + 1> days;
+  for (int doy = 0; doy <= lastTabulatedDay; ++doy) days[doy] = declinationTerms(doy);
+  return days;
+}();
+
+}  // namespace
+
 DeclinationTerms declinationTermsOfDay(int dayOfYear) {
-  constexpr int lastDay = 366;
-  static const std::array<DeclinationTerms, lastDay + 1> table = [] {
-    std::array<DeclinationTerms, lastDay + 1> days;
-    for (int doy = 0; doy <= lastDay; ++doy) days[doy] = declinationTerms(doy);
-    return days;
-  }();
-  if (dayOfYear < 0 || dayOfYear > lastDay) return declinationTerms(dayOfYear);
-  return table[dayOfYear];
+  if (dayOfYear < 0 || dayOfYear > lastTabulatedDay) return declinationTerms(dayOfYear);
+  return declinationTable[dayOfYear];
 }
 
 DayLengthSite dayLengthSite(double latitude, double sunAngle) {
@@ -107,7 +115,7 @@ DayLengthSite dayLengthSite(double latitude, double sunAngle) {
   return site;
 }
 
-double dayLengh(const DayLengthSite& site, const DeclinationTerms& day) {
+double dayLength(const DayLengthSite& site, const DeclinationTerms& day) {
   // cosine of the half-day hour angle
   const double x = day.secant * site.latitudeSecant * site.sunAngleCosine -
                    day.tangent * site.latitudeTangent;
@@ -117,12 +125,12 @@ double dayLengh(const DayLengthSite& site, const DeclinationTerms& day) {
   return 2 * H / 15;
 }
 
-double dayLengh(const DayLengthSite& site, int dayOfYear) {
-  return dayLengh(site, declinationTermsOfDay(dayOfYear));
+double dayLength(const DayLengthSite& site, int dayOfYear) {
+  return dayLength(site, declinationTermsOfDay(dayOfYear));
 }
 
-double dayLengh(double latitude, double sunAngle, double dayOfYear) {
-  return dayLengh(dayLengthSite(latitude, sunAngle), declinationTerms(dayOfYear));
+double dayLength(double latitude, double sunAngle, double dayOfYear) {
+  return dayLength(dayLengthSite(latitude, sunAngle), declinationTerms(dayOfYear));
 }
 
 }  // namespace tarven

@@ -35,6 +35,10 @@ struct PhotoperiodResponse {
 };
 PhotoperiodResponse photoperiodResponse(double Popt, double Pcr);
 double fPb(double P, const PhotoperiodResponse& r);
+// Further response shapes of the library: no pass of the phenology model
+// calls them, but they are part of the library's interface, for phases a
+// modeller defines with other shapes, and stay built and tested with it.
+
 // Exponential photoperiod response.
 double fP(double P, double a, double b, double Pc);
 // Trapezoidal temperature response over Tb <= To1 <= To2 <= Tm.
@@ -53,7 +57,7 @@ double sunDeclination(double dayOfYear);
 // Day length in hours at a latitude (degrees, north positive) for a sun angle
 // (degrees below the horizon at which the day begins and ends). Polar day
 // gives 24 hours, polar night 0.
-double dayLengh(double latitude, double sunAngle, double dayOfYear);
+double dayLength(double latitude, double sunAngle, double dayOfYear);
 
 // The terms of the day-length equation that depend only on the day of year.
 struct DeclinationTerms {
@@ -74,9 +78,9 @@ struct DayLengthSite {
   double sunAngleCosine = 0;   // cos(sunAngle + 90 degrees)
 };
 DayLengthSite dayLengthSite(double latitude, double sunAngle);
-// Day length in hours from the two sets of terms; dayLengh(site, doy) is
-// dayLengh(latitude, sunAngle, doy) to the last bit.
-double dayLengh(const DayLengthSite& site, const DeclinationTerms& day);
-double dayLengh(const DayLengthSite& site, int dayOfYear);
+// Day length in hours from the two sets of terms; dayLength(site, doy) is
+// dayLength(latitude, sunAngle, doy) to the last bit.
+double dayLength(const DayLengthSite& site, const DeclinationTerms& day);
+double dayLength(const DayLengthSite& site, int dayOfYear);
 
 }  // namespace tarven

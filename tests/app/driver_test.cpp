@@ -370,18 +370,6 @@ TEST(DriverTest, ByteOrderMarkBeforeARunInputIsDropped) {
 namespace tarven {
 namespace {
 
-TEST(ParseRunList, GivesEachNameWithItsOffset) {
-  const std::vector<RunListEntry> names = parseRunList("a.txt\n  b.txt\ta.txt\n\n");
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0].name, "a.txt");
-  EXPECT_EQ(names[0].offset, 0u);
-  EXPECT_EQ(names[1].name, "b.txt");
-  EXPECT_EQ(names[1].offset, 8u);
-  EXPECT_EQ(names[2].name, "a.txt");
-  EXPECT_EQ(names[2].offset, 14u);
-  EXPECT_TRUE(parseRunList(" \n\t").empty());
-}
-
 struct RunOnMemory {
   MemoryFileSystem files;
   std::istringstream in;
@@ -399,9 +387,11 @@ TEST(DoRun, ReturnsTheDatedRunAndWritesWhatTheProgramWrites) {
   EXPECT_TRUE(run.failures.empty());
   EXPECT_EQ(r.err.str(), "");
   EXPECT_EQ(run.input.plantingDoy, 130);
-  EXPECT_EQ(run.season.calendar.plantingYear, 2007);
-  EXPECT_GT(run.season.calendar.r7.doy, run.season.calendar.r1.doy);
-  EXPECT_EQ(run.season.header.site, "TESTSITE");
+  const Season& season = run.model.season;
+  EXPECT_EQ(season.calendar.planting.doy, 130);
+  EXPECT_EQ(season.calendar.planting.year, 2007);
+  EXPECT_GT(season.calendar.r7.doy, season.calendar.r1.doy);
+  EXPECT_EQ(season.header.site, "TESTSITE");
   EXPECT_NE(r.out.str().find("Input File     : \trun01.txt\n"), std::string::npos);
   EXPECT_EQ(r.files.files.count("run.out"), 1u);
 }

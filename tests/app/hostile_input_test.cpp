@@ -403,10 +403,10 @@ TEST(HostileInput, PolarLatitudes) {
     EXPECT_EQ(firstNanOrInf(run.files.files.at("run.out")), "");
   }
   // At the pole the day lasts 24 hours in summer and 0 in winter.
-  EXPECT_EQ(dayLengh(90, 0, 172), 24);
-  EXPECT_EQ(dayLengh(90, 0, 355), 0);
-  EXPECT_EQ(dayLengh(-90, 0, 172), 0);
-  EXPECT_EQ(dayLengh(-90, 0, 355), 24);
+  EXPECT_EQ(dayLength(90, 0, 172), 24);
+  EXPECT_EQ(dayLength(90, 0, 355), 0);
+  EXPECT_EQ(dayLength(-90, 0, 172), 0);
+  EXPECT_EQ(dayLength(-90, 0, 355), 24);
 }
 
 // How a value of each kind reads: `stops` when the reading must stop at it.

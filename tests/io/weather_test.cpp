@@ -1,6 +1,6 @@
-// The weather reader as the passes use it: open, 365 reads, close. What the
-// header gives, what each record delivers, and what a pass gets from a file
-// that is missing, short or broken.
+// The weather file as the passes go over it: what the header gives, what
+// each record delivers, and what a pass gets from a file that is missing,
+// short or broken.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/weather.h"
+#include "model/phenology.h"
 #include "support/program_runner.h"
 
 namespace tarven {
@@ -40,26 +41,28 @@ struct Pass {
   std::string site;
   double latitude = 0;
   std::vector<WeatherDay> days;  // days[k-1] is record k
+  int openFailures = 0;
 };
 
-// One weather pass as the model makes it: open, 365 reads, close. `start`
+// One weather pass of the model over the file as a run loads it. `start`
 // gives the site and latitude that the pass finds.
-Pass readPass(WeatherReader& reader, const std::string& fileName, Pass start = {}) {
-  Pass pass = std::move(start);
-  weatherOpen(fileName, reader, pass.site, pass.latitude);
-  for (int k = 1; k <= seasonRecords; ++k) {
-    WeatherDay rec;
-    weatherRead(reader, rec);
+Pass readPass(FileSystem& files, const std::string& fileName, Pass start = {}) {
+  const WeatherFile weather = loadWeather(files, fileName);
+  Season season;
+  season.header = {start.site, start.latitude};
+  Pass pass;
+  weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
+    EXPECT_EQ(recordNumber, static_cast<int>(pass.days.size()) + 1);
     pass.days.push_back(rec);
-  }
-  weatherClose(reader);
+  });
+  pass.site = season.header.site;
+  pass.latitude = season.header.latitude;
+  pass.openFailures = season.weatherOpenFailures;
   return pass;
 }
 
 struct WeatherTest : ::testing::Test {
   MemoryFileSystem files;
-  std::ostringstream err;
-  WeatherReader reader{files, err};
 };
 
 void expectSameDay(const WeatherDay& a, const WeatherDay& b) {
@@ -67,17 +70,17 @@ void expectSameDay(const WeatherDay& a, const WeatherDay& b) {
   EXPECT_EQ(a.day, b.day);
   EXPECT_EQ(a.month, b.month);
   EXPECT_EQ(a.doy, b.doy);
-  EXPECT_EQ(a.real1, b.real1);
+  EXPECT_EQ(a.rain, b.rain);
   EXPECT_EQ(a.tmax, b.tmax);
   EXPECT_EQ(a.tmin, b.tmin);
-  EXPECT_EQ(a.real5, b.real5);
+  EXPECT_EQ(a.wind, b.wind);
   EXPECT_EQ(a.tmean, b.tmean);
 }
 
 TEST_F(WeatherTest, HeaderAndRecordColumns) {
   files.files["wx.txt"] = header("FIELD7", "-12.5") +
                           "2007 15 3 74 1.5 21.5 8.25 15.0 2.75 5.0 3.0\n" + records(2, 365);
-  const Pass pass = readPass(reader, "wx.txt");
+  const Pass pass = readPass(files, "wx.txt");
   EXPECT_EQ(pass.site, "FIELD7");
   EXPECT_EQ(pass.latitude, -12.5);
   const WeatherDay& first = pass.days[0];
@@ -85,25 +88,25 @@ TEST_F(WeatherTest, HeaderAndRecordColumns) {
   EXPECT_EQ(first.day, 15) << "the day of month stands before the month";
   EXPECT_EQ(first.month, 3);
   EXPECT_EQ(first.doy, 74);
-  EXPECT_EQ(first.real1, 1.5);
+  EXPECT_EQ(first.rain, 1.5);
   EXPECT_EQ(first.tmax, 21.5);
   EXPECT_EQ(first.tmin, 8.25);
-  EXPECT_EQ(first.real5, 2.75);
+  EXPECT_EQ(first.wind, 2.75);
   EXPECT_EQ(first.tmean, 14.875) << "(tmax + tmin) * 0.5";
   EXPECT_EQ(pass.days[1].doy, 2);
   EXPECT_EQ(pass.days[364].doy, 365);
   EXPECT_EQ(pass.days[364].tmax, 10 + 365 * 0.25);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(pass.openFailures, 0);
 }
 
 TEST_F(WeatherTest, OnlyTheFirst365RecordsAreRead) {
   files.files["wx.txt"] = header("SITE", "40.0") + records(1, 370);
   for (int passNumber = 1; passNumber <= 2; ++passNumber) {
     SCOPED_TRACE("pass " + std::to_string(passNumber));
-    const Pass pass = readPass(reader, "wx.txt");
+    const Pass pass = readPass(files, "wx.txt");
     for (int k = 1; k <= seasonRecords; ++k) ASSERT_EQ(pass.days[k - 1].doy, k);
   }
-  EXPECT_EQ(reader.file.recordsRead, 365);
+  EXPECT_EQ(loadWeather(files, "wx.txt").recordsRead, 365);
 }
 
 // The last record's last token ends the file; every pass still reads it.
@@ -114,7 +117,7 @@ TEST_F(WeatherTest, LastRecordWithoutLineEnd) {
   files.files["wx.txt"] = text;
   for (int passNumber = 1; passNumber <= 3; ++passNumber) {
     SCOPED_TRACE("pass " + std::to_string(passNumber));
-    const Pass pass = readPass(reader, "wx.txt");
+    const Pass pass = readPass(files, "wx.txt");
     EXPECT_EQ(pass.days[364].doy, 365);
     EXPECT_EQ(pass.days[364].tmax, 10 + 365 * 0.25);
   }
@@ -147,8 +150,7 @@ TEST_F(WeatherTest, UnreadableRecordRepeatsThePreviousOneToTheEnd) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem caseFiles;
     caseFiles.files["wx.txt"] = c.text;
-    WeatherReader caseReader{caseFiles, err};
-    const Pass pass = readPass(caseReader, "wx.txt");
+    const Pass pass = readPass(caseFiles, "wx.txt");
     EXPECT_EQ(pass.site, "SITE");
     for (int k = 1; k <= c.lastGood; ++k) ASSERT_EQ(pass.days[k - 1].doy, k);
     const WeatherDay& last = pass.days[c.lastGood - 1];
@@ -159,10 +161,10 @@ TEST_F(WeatherTest, UnreadableRecordRepeatsThePreviousOneToTheEnd) {
       if (HasFailure()) break;
     }
     // A second pass gets the same.
-    const Pass again = readPass(caseReader, "wx.txt");
+    const Pass again = readPass(caseFiles, "wx.txt");
     expectSameDay(again.days[364], last);
+    EXPECT_EQ(again.openFailures, 0);
   }
-  EXPECT_EQ(err.str(), "");
 }
 
 // The site and latitude are stored only when all 27 header tokens are read;
@@ -184,8 +186,7 @@ TEST_F(WeatherTest, IncompleteHeaderStoresNothing) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem caseFiles;
     caseFiles.files["wx.txt"] = c.text;
-    WeatherReader caseReader{caseFiles, err};
-    const Pass fresh = readPass(caseReader, "wx.txt");
+    const Pass fresh = readPass(caseFiles, "wx.txt");
     EXPECT_EQ(fresh.site, "");
     EXPECT_EQ(fresh.latitude, 0.0);
     for (int k = 1; k <= seasonRecords; ++k) {
@@ -193,11 +194,11 @@ TEST_F(WeatherTest, IncompleteHeaderStoresNothing) {
       expectSameDay(fresh.days[k - 1], WeatherDay{});
       if (HasFailure()) break;
     }
-    const Pass kept = readPass(caseReader, "wx.txt", {"EARLIER", 12.5, {}});
+    const Pass kept = readPass(caseFiles, "wx.txt", {"EARLIER", 12.5, {}, 0});
     EXPECT_EQ(kept.site, "EARLIER");
     EXPECT_EQ(kept.latitude, 12.5);
+    EXPECT_EQ(kept.openFailures, 0) << "an unreadable file is no failure to open";
   }
-  EXPECT_EQ(err.str(), "") << "an unreadable file is no failure to report";
 }
 
 // With the header read but no first record, the site and latitude are
@@ -212,8 +213,7 @@ TEST_F(WeatherTest, CompleteHeaderWithoutAFirstRecord) {
     SCOPED_TRACE(text.substr(text.find("OBSERVATIONS")));
     MemoryFileSystem caseFiles;
     caseFiles.files["wx.txt"] = text;
-    WeatherReader caseReader{caseFiles, err};
-    const Pass pass = readPass(caseReader, "wx.txt");
+    const Pass pass = readPass(caseFiles, "wx.txt");
     EXPECT_EQ(pass.site, "NYC");
     EXPECT_EQ(pass.latitude, 40.78);
     expectSameDay(pass.days[0], WeatherDay{});
@@ -222,35 +222,19 @@ TEST_F(WeatherTest, CompleteHeaderWithoutAFirstRecord) {
   }
 }
 
-TEST_F(WeatherTest, MissingFileIsReportedByEveryOpen) {
-  Pass pass;
-  for (int passNumber = 1; passNumber <= 3; ++passNumber)
-    pass = readPass(reader, "missing.txt", {"EARLIER", 12.5, {}});
-  EXPECT_EQ(err.str(),
-            "File *** could not open!File *** could not open!File *** could not open!");
+TEST_F(WeatherTest, AMissingFileDeliversZerosAndCountsAsAFailedOpen) {
+  const Pass pass = readPass(files, "missing.txt", {"EARLIER", 12.5, {}, 0});
+  EXPECT_EQ(pass.openFailures, 1);
   EXPECT_EQ(pass.site, "EARLIER");
   EXPECT_EQ(pass.latitude, 12.5);
   expectSameDay(pass.days[0], WeatherDay{});
   expectSameDay(pass.days[364], WeatherDay{});
 }
 
-// A pass may change its copy of a day (the hypocotyl pass raises tmean on
-// cold days); the next pass, and a pass that started over after a few
-// records, reads the file's records afresh from record 1.
-TEST_F(WeatherTest, EveryPassStartsAfreshFromTheFirstRecord) {
+TEST_F(WeatherTest, APassDeliversEveryRecordInOrderWithTheHeader) {
   files.files["wx.txt"] = testing::constantWeather(20.0, 3.0);
-  std::string site;
-  double latitude = 0;
-  weatherOpen("wx.txt", reader, site, latitude);
-  WeatherDay rec;
-  for (int k = 1; k <= 10; ++k) {
-    weatherRead(reader, rec);
-    rec.tmean = 6.5;
-  }
-  EXPECT_EQ(rec.doy, 10);
-  weatherClose(reader);
-
-  const Pass pass = readPass(reader, "wx.txt");
+  const Pass pass = readPass(files, "wx.txt");
+  EXPECT_EQ(pass.openFailures, 0);
   EXPECT_EQ(pass.site, "TESTSITE");
   EXPECT_EQ(pass.latitude, 40.0);
   for (int k = 1; k <= seasonRecords; ++k) {
@@ -265,7 +249,7 @@ TEST_F(WeatherTest, EveryPassStartsAfreshFromTheFirstRecord) {
 // A byte-order mark that an editor put before the header is no token.
 TEST_F(WeatherTest, ByteOrderMarkIsDropped) {
   files.files["wx.txt"] = "\xEF\xBB\xBF\n" + header("NYC", "40.78") + records(1, 365);
-  const Pass pass = readPass(reader, "wx.txt");
+  const Pass pass = readPass(files, "wx.txt");
   EXPECT_EQ(pass.site, "NYC");
   EXPECT_EQ(pass.latitude, 40.78);
   EXPECT_EQ(pass.days[364].doy, 365);
@@ -317,19 +301,6 @@ TEST(ParseWeatherFile, TwoWordSiteStopsAtTheLatitude) {
   EXPECT_EQ(file.stopRecord, 0);
   EXPECT_EQ(file.cursor.stop, TokenStop::notANumber);
   EXPECT_EQ(wordAt(text, file.cursor.stopPos), "LATITUDE");
-}
-
-TEST(WeatherOpen, CountsItsFailureMessages) {
-  MemoryFileSystem files;
-  std::ostringstream err;
-  WeatherReader reader(files, err);
-  std::string site;
-  double latitude = 0;
-  weatherOpen("missing.txt", reader, site, latitude);
-  weatherClose(reader);
-  weatherOpen("missing.txt", reader, site, latitude);
-  EXPECT_EQ(reader.openFailures, 2);
-  EXPECT_EQ(err.str(), "File *** could not open!File *** could not open!");
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ struct Development : testing::SeasonFixture {
     r1Rate(0.25);
     in.TminNode = 10, in.ToptNode = 20, in.TmaxNode = 30;
   }
-  void run() { simulateVegetativeDevelopment(in, p, weather, season); }
+  void run() {
+    takeGivenDates();
+    simulateVegetativeDevelopment(in, p, weather, season);
+  }
   const StageCalendar& cal() const { return season.calendar; }
 };
 
@@ -85,7 +88,7 @@ TEST(DevelopmentPasses, ASeasonOutsideTheCardinalTemperaturesDatesOnTheLastRecor
 
 TEST(DevelopmentPasses, AFallingProgressDatesEveryStageOfThePassOnTheLastRecord) {
   Development d;
-  d.in.UnifFactor = -99;  // a factor left open for the stem type
+  d.p.UnifFactor = -99;  // a factor left open for the stem type
   d.run();
   EXPECT_EQ(d.cal().v0.doy, 365);
   EXPECT_EQ(d.cal().unifoliate.doy, 365);
@@ -106,7 +109,7 @@ TEST(DevelopmentPasses, TheR0PhotoperiodFactorFollowsTheDayLengthOfTheSite) {
   // on days of 13 hours or more
   int lastLongDay = 0;
   for (int doy = 1; doy <= 365; ++doy)
-    if (dayLengh(40, 0, doy) >= 13) lastLongDay = doy;
+    if (dayLength(40, 0, doy) >= 13) lastLongDay = doy;
   ASSERT_GT(lastLongDay, 200);
 
   Development north(testing::seasonWeather(testing::usualDay, {}, "40.00"));

@@ -30,15 +30,12 @@ struct Emergence : testing::SeasonFixture {
     in.HCShape = 2;
     in.HCLengthMax = 10;
   }
-  void run() { simulateEmergence(in, weather, season); }
-  std::string emergence() const {
-    return describe({in.emergenceDoy, in.emergenceMonth, in.emergenceDay,
-                     season.calendar.emergenceYear});
+  void run() {
+    takeGivenDates();
+    simulateEmergence(in, weather, season);
   }
-  std::string planting() const {
-    return describe({in.plantingDoy, in.plantingMonth, in.plantingDay,
-                     season.calendar.plantingYear});
-  }
+  std::string emergence() const { return describe(season.calendar.emergence); }
+  std::string planting() const { return describe(season.calendar.planting); }
 };
 
 TEST(EmergencePasses, DateRadicleAndEmergenceFromThermalTimeAndHypocotylLength) {
@@ -53,7 +50,7 @@ TEST(EmergencePasses, DateRadicleAndEmergenceFromThermalTimeAndHypocotylLength) 
   for (int day = 0; day < 133; ++day) EXPECT_EQ(e.season.hcLengthSeries[day], 0.0) << day;
   // the last day at or below 4 + 0.6 cm
   EXPECT_EQ(e.emergence(), "139 5/19/2007");
-  EXPECT_EQ(e.errors.str(), "");
+  EXPECT_EQ(e.season.weatherOpenFailures, 0);
 }
 
 TEST(EmergencePasses, FindThePlantingRecordByDayOfYearOrByDate) {

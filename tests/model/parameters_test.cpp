@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
+#include <string_view>
 #include <string>
 
 #include "support/program_runner.h"
@@ -44,10 +44,13 @@ struct Completion {
   std::string console;
 };
 
-Completion complete(RunInput in) {
-  std::ostringstream console;
-  const ModelParameters p = completeParameters(in, console);
-  return {in, p, console.str()};
+// Completion, with the console lines of its messages.
+Completion complete(const RunInput& in) {
+  ParameterMessages messages;
+  const ModelParameters p = completeParameters(in, messages);
+  std::string console;
+  for (std::string_view message : messages) console += std::string(message) + "\n";
+  return {in, p, console};
 }
 
 void expectTablePairs(const ModelParameters& p, double poptR0, double pcrR0, double poptR57,
@@ -64,14 +67,14 @@ void expectNoS3Pairs(const ModelParameters& p) {
 
 TEST(DefaultOption, TakesTheRegressionsOnTheMaturityGroupAndTheDefaultThresholds) {
   const Completion c = complete(openFactors(1.0f, 2, -99));
-  EXPECT_EQ(c.in.UnifFactor, 0.47);
-  EXPECT_EQ(c.in.R1Factor, 1.0);
-  EXPECT_EQ(c.in.R5Factor, 1.0);
-  EXPECT_EQ(c.in.R7Factor, 1.0);
-  EXPECT_NEAR(c.in.R1Rmax, 0.113029, 5e-7);
-  EXPECT_NEAR(c.in.R5Rmax, 0.0663, 5e-7);
-  EXPECT_NEAR(c.in.R7Rmax, 0.026648, 5e-7);
-  EXPECT_EQ(c.in.R35Fraction, 0.613f);
+  EXPECT_EQ(c.p.UnifFactor, 0.47);
+  EXPECT_EQ(c.p.R1Factor, 1.0);
+  EXPECT_EQ(c.p.R5Factor, 1.0);
+  EXPECT_EQ(c.p.R7Factor, 1.0);
+  EXPECT_NEAR(c.p.R1Rmax, 0.113029, 5e-7);
+  EXPECT_NEAR(c.p.R5Rmax, 0.0663, 5e-7);
+  EXPECT_NEAR(c.p.R7Rmax, 0.026648, 5e-7);
+  EXPECT_EQ(c.p.R35Fraction, 0.613f);
   EXPECT_EQ(c.p.R0Rmax, 0.25);
   EXPECT_EQ(c.p.V0Fraction, 0.6f);
   EXPECT_EQ(c.p.maturityClass, 1);
@@ -84,20 +87,20 @@ TEST(DefaultOption, KeepsAGivenFactorAndItsMaximumRate) {
   RunInput in = openFactors(1.0f, 2, -99);
   in.R5Factor = 0.8;
   const Completion c = complete(in);
-  EXPECT_EQ(c.in.R5Factor, 0.8);
-  EXPECT_EQ(c.in.R5Rmax, inputR5Rmax);
-  EXPECT_NEAR(c.in.R1Rmax, 0.113029, 5e-7);  // the other phases still take their defaults
+  EXPECT_EQ(c.p.R5Factor, 0.8);
+  EXPECT_EQ(c.p.R5Rmax, inputR5Rmax);
+  EXPECT_NEAR(c.p.R1Rmax, 0.113029, 5e-7);  // the other phases still take their defaults
 }
 
 TEST(DefaultOption, AppliesTheRegressionsToAnyStemTypeButLeavesTheUnifoliateFactorOpen) {
   const Completion c = complete(openFactors(1.0f, 3, -99));
-  EXPECT_EQ(c.in.UnifFactor, -99.0);
-  EXPECT_EQ(c.in.R1Factor, 1.0);
-  EXPECT_EQ(c.in.R5Factor, 1.0);
-  EXPECT_EQ(c.in.R7Factor, 1.0);
-  EXPECT_NEAR(c.in.R1Rmax, 0.113029, 5e-7);
-  EXPECT_NEAR(c.in.R5Rmax, 0.0663, 5e-7);
-  EXPECT_NEAR(c.in.R7Rmax, 0.026648, 5e-7);
+  EXPECT_EQ(c.p.UnifFactor, -99.0);
+  EXPECT_EQ(c.p.R1Factor, 1.0);
+  EXPECT_EQ(c.p.R5Factor, 1.0);
+  EXPECT_EQ(c.p.R7Factor, 1.0);
+  EXPECT_NEAR(c.p.R1Rmax, 0.113029, 5e-7);
+  EXPECT_NEAR(c.p.R5Rmax, 0.0663, 5e-7);
+  EXPECT_NEAR(c.p.R7Rmax, 0.026648, 5e-7);
 }
 
 TEST(S3Option, GeneralizesEveryPairFromTheMaturityGroup) {
@@ -115,10 +118,10 @@ TEST(S3Option, GeneralizesEveryPairFromTheMaturityGroup) {
   EXPECT_NEAR(c.p.PcrR7, 20.44, 1e-9);
   EXPECT_NEAR(c.p.PoptR7, 13.6301, 1e-9);
   expectTablePairs(c.p, 0, 0, 0, 0);
-  EXPECT_EQ(c.in.R35Fraction, -99.0f);
+  EXPECT_EQ(c.p.R35Fraction, -99.0f);
   // the stem-type defaults of the other options
-  EXPECT_EQ(c.in.R1Factor, 1.5);
-  EXPECT_EQ(c.in.R1Rmax, inputR1Rmax);
+  EXPECT_EQ(c.p.R1Factor, 1.5);
+  EXPECT_EQ(c.p.R1Rmax, inputR1Rmax);
 }
 
 TEST(S3Option, HoldsTheReciprocalRegressionsAtTheirValueForGroup03BelowIt) {
@@ -183,23 +186,23 @@ TEST(TableOption, TakesEverythingFromZeroFieldsOfAnEmptyRunInput) {
   expectTablePairs(c.p, 12.7, 27.5, 13.7, 21.0);
   EXPECT_EQ(c.p.R0Rmax, 0.0);
   EXPECT_EQ(c.p.V0Fraction, 0.6f);
-  for (double factor : {c.in.UnifFactor, c.in.R1Factor, c.in.R5Factor, c.in.R7Factor})
+  for (double factor : {c.p.UnifFactor, c.p.R1Factor, c.p.R5Factor, c.p.R7Factor})
     EXPECT_EQ(factor, 0.0);
-  EXPECT_EQ(c.in.R35Fraction, 0.0f);
+  EXPECT_EQ(c.p.R35Fraction, 0.0f);
   EXPECT_EQ(c.console, "");
 }
 
 TEST(TableOption, TakesStemTypeFactorsAndTheRowOfTheMaturityClass) {
   const Completion c = complete(openFactors(1.0f, 2, 0));
-  EXPECT_EQ(c.in.UnifFactor, 0.47);
-  EXPECT_EQ(c.in.R1Factor, 1.5);
-  EXPECT_NEAR(c.in.R5Factor, 1.5097, 1e-12);
-  EXPECT_NEAR(c.in.R7Factor, 1.1599, 1e-12);
-  EXPECT_EQ(c.in.R35Fraction, static_cast<float>(0.156 * 1.0 + 0.0882));
-  EXPECT_NEAR(c.in.R35Fraction, 0.2442, 1e-7);
-  EXPECT_EQ(c.in.R1Rmax, inputR1Rmax);
-  EXPECT_EQ(c.in.R5Rmax, inputR5Rmax);
-  EXPECT_EQ(c.in.R7Rmax, inputR7Rmax);
+  EXPECT_EQ(c.p.UnifFactor, 0.47);
+  EXPECT_EQ(c.p.R1Factor, 1.5);
+  EXPECT_NEAR(c.p.R5Factor, 1.5097, 1e-12);
+  EXPECT_NEAR(c.p.R7Factor, 1.1599, 1e-12);
+  EXPECT_EQ(c.p.R35Fraction, static_cast<float>(0.156 * 1.0 + 0.0882));
+  EXPECT_NEAR(c.p.R35Fraction, 0.2442, 1e-7);
+  EXPECT_EQ(c.p.R1Rmax, inputR1Rmax);
+  EXPECT_EQ(c.p.R5Rmax, inputR5Rmax);
+  EXPECT_EQ(c.p.R7Rmax, inputR7Rmax);
   EXPECT_EQ(c.p.R0Rmax, 0.25 * -99);  // an open R0RmaxFactor is multiplied in
   expectTablePairs(c.p, 12.4, 26.6, 13.4, 20.0);
   expectNoS3Pairs(c.p);
@@ -208,11 +211,11 @@ TEST(TableOption, TakesStemTypeFactorsAndTheRowOfTheMaturityClass) {
 
 TEST(TableOption, GivesStemType1ItsOwnFactors) {
   const Completion c = complete(openFactors(1.0f, 1, 2));
-  EXPECT_EQ(c.in.UnifFactor, 0.55);
-  EXPECT_EQ(c.in.R1Factor, 1.41);
-  EXPECT_EQ(c.in.R5Factor, 1.19);
-  EXPECT_EQ(c.in.R7Factor, 1.02);
-  EXPECT_EQ(c.in.R35Fraction, 0.4f);
+  EXPECT_EQ(c.p.UnifFactor, 0.55);
+  EXPECT_EQ(c.p.R1Factor, 1.41);
+  EXPECT_EQ(c.p.R5Factor, 1.19);
+  EXPECT_EQ(c.p.R7Factor, 1.02);
+  EXPECT_EQ(c.p.R35Fraction, 0.4f);
 }
 
 struct ClassCase {
@@ -253,12 +256,12 @@ TEST(NoOption, AssignsNoThresholdsForAnUnknownNegativeSelector) {
     expectTablePairs(c.p, 0, 0, 0, 0);
     expectNoS3Pairs(c.p);
     EXPECT_EQ(c.p.R0Rmax, 0.25);
-    EXPECT_EQ(c.in.R35Fraction, -99.0f);
-    EXPECT_EQ(c.in.UnifFactor, 0.47);
-    EXPECT_EQ(c.in.R1Factor, 1.5);
-    EXPECT_NEAR(c.in.R5Factor, 1.5097, 1e-12);
-    EXPECT_NEAR(c.in.R7Factor, 1.1599, 1e-12);
-    EXPECT_EQ(c.in.R1Rmax, inputR1Rmax);
+    EXPECT_EQ(c.p.R35Fraction, -99.0f);
+    EXPECT_EQ(c.p.UnifFactor, 0.47);
+    EXPECT_EQ(c.p.R1Factor, 1.5);
+    EXPECT_NEAR(c.p.R5Factor, 1.5097, 1e-12);
+    EXPECT_NEAR(c.p.R7Factor, 1.1599, 1e-12);
+    EXPECT_EQ(c.p.R1Rmax, inputR1Rmax);
   }
 }
 
@@ -266,9 +269,9 @@ TEST(NoOption, LeavesFactorsOpenForAStemTypeWithoutDefaults) {
   for (double option : {-88.0, 0.0, -1.0}) {
     SCOPED_TRACE(option);
     const Completion c = complete(openFactors(1.0f, 3, option));
-    for (double factor : {c.in.UnifFactor, c.in.R1Factor, c.in.R5Factor, c.in.R7Factor})
+    for (double factor : {c.p.UnifFactor, c.p.R1Factor, c.p.R5Factor, c.p.R7Factor})
       EXPECT_EQ(factor, -99.0);
-    EXPECT_EQ(c.in.R35Fraction, -99.0f);
+    EXPECT_EQ(c.p.R35Fraction, -99.0f);
   }
 }
 

@@ -26,11 +26,14 @@ struct Reproductive : testing::SeasonFixture {
     season.calendar.r1 = {200, 7, 19, 2007};
     r5Rate(0.25);
     r7Rate(0.125);
-    in.R35Fraction = 0.5f;
+    p.R35Fraction = 0.5f;
     in.nodeEndProgress = 0.75f;
     in.R5HeatFactor = 0.5f;
   }
-  void run() { reproductivePass(in, p, weather, season); }
+  void run() {
+    takeGivenDates();
+    reproductivePass(in, p, weather, season);
+  }
   const StageCalendar& cal() const { return season.calendar; }
   double dailyR5Progress(int day) const {
     return season.R5ProgressSeries[day] - season.R5ProgressSeries[day - 1];
@@ -160,7 +163,7 @@ TEST(ReproductivePass, R35FollowsItsFraction) {
   };
   for (const Case& c : cases) {
     Reproductive r;
-    r.in.R35Fraction = c.R35Fraction;
+    r.p.R35Fraction = c.R35Fraction;
     r.run();
     EXPECT_EQ(describe(r.cal().r35), c.r35) << c.R35Fraction;
   }

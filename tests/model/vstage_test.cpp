@@ -28,7 +28,10 @@ struct VStages {
     }
     season.acc.nodeEndStart = 200;
   }
-  void run() { simulateVStages(in, season); }
+  void run() {
+    season.calendar.emergence = givenEmergence(in);
+    simulateVStages(in, season);
+  }
   double nodesOf(int day) const { return season.vStageSeries[day] - season.vStageSeries[day - 1]; }
 };
 

@@ -1,5 +1,5 @@
 // The console summary of a run, byte for byte: header lines, the way the
-// simulation started, the stage table, and the number format it leaves.
+// simulation started and the stage table.
 
 #include <gtest/gtest.h>
 
@@ -7,19 +7,16 @@
 #include <string>
 
 #include "report/report.h"
+#include "support/given_dates.h"
 #include "support/program_runner.h"
 
 namespace tarven {
 namespace {
 
-// The console as the driver leaves it before the summary: fixed-point
-// numbers with the point shown, at some earlier precision.
 std::string summaryOf(const std::string& inputFileName, const RunInput& in, const Season& season) {
   std::ostringstream out;
-  out.setf(std::ios::fixed, std::ios::floatfield);
-  out.setf(std::ios::showpoint);
-  out.precision(6);
-  printConsoleSummary(out, RunResult{inputFileName, in, season}, testing::fixedTime());
+  printConsoleSummary(out, RunResult{inputFileName, in, testing::withGivenDates(in, season)},
+                      testing::fixedTime());
   return out.str();
 }
 
@@ -39,8 +36,8 @@ void workedExample(RunInput& in, Season& season) {
   in.emergenceDay = 17;
   season.header = {"FIELD7", 40.82};
   StageCalendar& cal = season.calendar;
-  cal.plantingYear = 2007;
-  cal.emergenceYear = 2007;
+  cal.planting.year = 2007;
+  cal.emergence.year = 2007;
   cal.unifoliate = {142, 5, 22, 2007};
   cal.r1 = {185, 7, 4, 2007};
   cal.r35 = {212, 7, 31, 2007};
@@ -105,7 +102,7 @@ TEST(ConsoleSummaryTest, RunFromEmergence) {
   Season season;
   season.header = {"PAMPA", -12.5};
   StageCalendar& cal = season.calendar;
-  cal.emergenceYear = 2015;
+  cal.emergence.year = 2015;
   cal.unifoliate = {101, 4, 11, 2015};
   cal.r1 = {160, 6, 9, 2015};
   cal.r35 = {190, 7, 9, 2015};
@@ -200,22 +197,6 @@ TEST(ConsoleSummaryTest, PlantingGivenByDayOfYearOrByMonthAndDay) {
     EXPECT_EQ(lineStartingWith(summary, "Planting "), c.plantingRow);
     EXPECT_EQ(lineStartingWith(summary, "Emergence "), "Emergence              137          5/17/2007");
   }
-}
-
-// The summary leaves the console at precision 1, still fixed-point with the
-// point shown, whatever precision it found.
-TEST(ConsoleSummaryTest, LeavesTheConsoleAtOneDecimal) {
-  RunInput in;
-  Season season;
-  workedExample(in, season);
-  std::ostringstream out;
-  out.setf(std::ios::fixed, std::ios::floatfield);
-  out.setf(std::ios::showpoint);
-  out.precision(4);
-  printConsoleSummary(out, RunResult{"run01.txt", in, season}, testing::fixedTime());
-  out.str("");
-  out << 0.3 << ' ' << 3.0;
-  EXPECT_EQ(out.str(), "0.3 3.0");
 }
 
 // The date line is the fixed asctime form, day of month padded to two places.

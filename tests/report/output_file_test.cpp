@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/report.h"
+#include "support/given_dates.h"
 #include "support/program_runner.h"
 
 namespace tarven {
@@ -57,8 +58,8 @@ struct Report {
     in.emergenceDoy = 137, in.emergenceMonth = 5, in.emergenceDay = 17;
     season.header = {"FIELD7", 40.8167};
     StageCalendar& cal = season.calendar;
-    cal.plantingYear = 2007;
-    cal.emergenceYear = 2007;
+    cal.planting.year = 2007;
+    cal.emergence.year = 2007;
     cal.radicle = {133, 5, 13, 2007};
     cal.unifoliate = {142, 5, 22, 2007};
     cal.r1 = {185, 7, 4, 2007};
@@ -74,13 +75,14 @@ struct Report {
   }
   void withoutPlanting() {
     in.plantingDoy = in.plantingMonth = in.plantingDay = -99;
-    season.calendar.plantingYear = 0;
+    season.calendar.planting.year = 0;
     season.calendar.radicle = {};
     season.hcLengthSeries.fill(0);
   }
   std::string text() const {
     std::ostringstream file;
-    writeOutputFile(file, {inputFileName, in, season}, testing::fixedTime());
+    writeOutputFile(file, {inputFileName, in, testing::withGivenDates(in, season)},
+                    testing::fixedTime());
     return file.str();
   }
 };

@@ -113,14 +113,14 @@ TEST(ResponseTerms, DayLengthGivesTheSameDoublesOnEveryDay) {
       const DayLengthSite site = dayLengthSite(latitude, sunAngle);
       // the table's days, the days around it, and days no calendar has
       for (int doy : {-400, -1, 0, 365, 366, 367, 1000, 2147483647}) {
-        ASSERT_TRUE(sameBits(dayLengh(site, doy), dayLengthWrittenOut(latitude, sunAngle, doy)))
+        ASSERT_TRUE(sameBits(dayLength(site, doy), dayLengthWrittenOut(latitude, sunAngle, doy)))
             << latitude << " " << sunAngle << " " << doy;
       }
       for (int doy = 1; doy <= 366; ++doy) {
-        ASSERT_TRUE(sameBits(dayLengh(site, doy), dayLengthWrittenOut(latitude, sunAngle, doy)))
+        ASSERT_TRUE(sameBits(dayLength(site, doy), dayLengthWrittenOut(latitude, sunAngle, doy)))
             << latitude << " " << sunAngle << " " << doy;
       }
-      EXPECT_TRUE(sameBits(dayLengh(latitude, sunAngle, 200), dayLengh(site, 200)));
+      EXPECT_TRUE(sameBits(dayLength(latitude, sunAngle, 200), dayLength(site, 200)));
     }
   }
 }

@@ -130,12 +130,12 @@ TEST(DayLength, FollowsTheSunriseEquation) {
       {40, 6, 172, 16.1107},  {66.5, 0, 172, 23.4130},
   };
   for (const DayLengthCase& c : cases)
-    EXPECT_NEAR(dayLengh(c.latitude, c.sunAngle, c.doy), c.hours, 5e-5)
+    EXPECT_NEAR(dayLength(c.latitude, c.sunAngle, c.doy), c.hours, 5e-5)
         << c.latitude << " " << c.sunAngle << " " << c.doy;
 }
 
 TEST(DayLength, IsTwelveHoursEveryDayOnTheEquator) {
-  for (int doy = 1; doy <= 365; ++doy) EXPECT_NEAR(dayLengh(0, 0, doy), 12.0, 1e-9) << doy;
+  for (int doy = 1; doy <= 365; ++doy) EXPECT_NEAR(dayLength(0, 0, doy), 12.0, 1e-9) << doy;
 }
 
 TEST(DayLength, IsTheWholeDayInPolarDayAndNoneInPolarNight) {
@@ -144,14 +144,14 @@ TEST(DayLength, IsTheWholeDayInPolarDayAndNoneInPolarNight) {
       {67, 0, 355, 0},   {80, 0, 355, 0},  {-67, 0, 172, 0},  {-90, 0, 172, 0},
   };
   for (const DayLengthCase& c : cases)
-    EXPECT_EQ(dayLengh(c.latitude, c.sunAngle, c.doy), c.hours)
+    EXPECT_EQ(dayLength(c.latitude, c.sunAngle, c.doy), c.hours)
         << c.latitude << " " << c.sunAngle << " " << c.doy;
 }
 
 TEST(DayLength, GivesAFactorForTheWholeSeasonAtHighLatitudes) {
   // the photoperiod response of a polar day is a number, not not-a-number
   for (int doy = 1; doy <= 365; ++doy) {
-    const double hours = dayLengh(75, 0, doy);
+    const double hours = dayLength(75, 0, doy);
     EXPECT_GE(hours, 0) << doy;
     EXPECT_LE(hours, 24) << doy;
     EXPECT_FALSE(std::isnan(fPb(hours, 12, 18))) << doy;

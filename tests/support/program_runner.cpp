@@ -1,5 +1,7 @@
 #include "support/program_runner.h"
 
+#include "io/calendar.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -117,18 +119,12 @@ std::string weatherText(DayTemperatures usual, const std::map<int, DayTemperatur
        << "LONGITUDE -73.97 ELEVATION_M 40 YEAR " << year << " SOURCE TEST\n"
        << "YEAR DAY MONTH DOY RAIN_MM TMAX_C TMIN_C SRAD_MJ WIND_KMH TDEW_C ET0_MM\n"
        << "DAILY OBSERVATIONS\n";
-  static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int doy = 0;
-  for (int month = 1; month <= 12; ++month) {
-    const int days = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
-    for (int day = 1; day <= days && doy < 365; ++day) {
-      ++doy;
-      auto found = special.find(doy);
-      const DayTemperatures t = found != special.end() ? found->second : usual;
-      text << year << ' ' << day << ' ' << month << ' ' << doy << " 0.0 " << t.tmax << ' '
-           << t.tmin << " 15.0 10.0 5.0 3.0\n";
-    }
+  for (int doy = 1; doy <= 365; ++doy) {
+    const CalendarDate date = *dateOfDayOfYear(year, doy);
+    auto found = special.find(doy);
+    const DayTemperatures t = found != special.end() ? found->second : usual;
+    text << year << ' ' << date.day << ' ' << date.month << ' ' << doy << " 0.0 " << t.tmax << ' '
+         << t.tmin << " 15.0 10.0 5.0 3.0\n";
   }
   return text.str();
 }

@@ -1,12 +1,10 @@
 #pragma once
 // A season of the model on weather held in memory: the run input, completed
-// parameters, the weather reader and the season state, with helpers that set
+// parameters, the parsed weather and the season state, with helpers that set
 // a phase's daily rate to a chosen constant.
 
-#include <sstream>
 #include <string>
 
-#include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/weather.h"
 #include "model/parameters.h"
@@ -25,24 +23,30 @@ struct Cardinals {
 };
 
 struct SeasonFixture {
-  MemoryFileSystem files;
-  std::ostringstream errors;
-  WeatherReader weather{files, errors};
+  WeatherFile weather;
   RunInput in;
   ModelParameters p;
   Season season;
 
   explicit SeasonFixture(const std::string& weatherText = seasonWeather(usualDay)) {
-    files.files["weather.txt"] = weatherText;
+    parseWeatherFile(weatherText, weather);
+    weather.cursor = TokenCursor{};  // the text is a temporary
     in.weatherFile = "weather.txt";
     p.V0Fraction = 0.6f;
+  }
+
+  // The planting and emergence dates of the run input, as a run starts from
+  // them; a test calls it after setting them and before the passes.
+  void takeGivenDates() {
+    season.calendar.planting = givenPlanting(in);
+    season.calendar.emergence = givenEmergence(in);
   }
 
   // Emergence to unifoliate progresses by `rate` on every usual day.
   void unifRate(double rate) {
     setCardinals(in.TminUnif, in.ToptUnif, in.TmaxUnif);
     in.UnifRmax = rate;
-    in.UnifFactor = 1;
+    p.UnifFactor = 1;
   }
   // V0 to R0 progresses by `rate` on every day: day lengths stay below the optimum.
   void r0Rate(double rate) {
@@ -52,20 +56,20 @@ struct SeasonFixture {
   }
   void r1Rate(double rate) {
     setCardinals(in.TminR1, in.ToptR1, in.TmaxR1);
-    in.R1Rmax = rate;
-    in.R1Factor = 1;
+    p.R1Rmax = rate;
+    p.R1Factor = 1;
   }
   // R1 to R5 progresses by `rate` on every usual day, without photoperiod effect.
   void r5Rate(double rate) {
     setCardinals(in.TminR5, in.ToptR5, in.TmaxR5);
-    in.R5Rmax = rate;
-    in.R5Factor = 1;
+    p.R5Rmax = rate;
+    p.R5Factor = 1;
     in.photoSwitchR5 = 0;
   }
   void r7Rate(double rate) {
     setCardinals(in.TminR7, in.ToptR7, in.TmaxR7);
-    in.R7Rmax = rate;
-    in.R7Factor = 1;
+    p.R7Rmax = rate;
+    p.R7Factor = 1;
     in.photoSwitchR7 = 0;
   }
 

@@ -15,7 +15,8 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
-from batch_on_examples import batch_on_examples
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from batch_on_examples import batch_on_examples  # noqa: E402
 
 BATCH, EXAMPLES, PLOT = sys.argv[1], sys.argv[2], sys.argv[3]
 SVG = "{http://www.w3.org/2000/svg}"

@@ -1,4 +1,4 @@
-#include "tools/format.h"
+#include "report/format.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "tools/check.h"
+#include "check/check.h"
 
 int main(int argc, char** argv) {
   tarven::DiskFileSystem files;

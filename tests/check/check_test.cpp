@@ -1,7 +1,7 @@
 // The input checker on small broken files: every diagnostic with its file,
 // line, column and text; the files of examples/ give none.
 
-#include "tools/check.h"
+#include "check/check.h"
 
 #include <gtest/gtest.h>
 

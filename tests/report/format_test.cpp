@@ -1,6 +1,6 @@
 // Number, CSV field and date forms of the tools' tables.
 
-#include "tools/format.h"
+#include "report/format.h"
 
 #include <gtest/gtest.h>
 

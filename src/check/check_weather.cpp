@@ -2,10 +2,12 @@
 // are read as written but are almost surely mistakes.
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
-#include "tools/check.h"
-#include "tools/format.h"
+#include "io/calendar.h"
+#include "check/check.h"
+#include "report/format.h"
 
 namespace tarven {
 
@@ -19,24 +21,6 @@ constexpr int listedPerKind = 10;              // record warnings of one kind li
 const char* const columnNames[weatherRecordTokens] = {
     "year",  "day of month", "month",     "day of year", "column 5",  "tmax",
     "tmin",  "column 8",     "column 9",  "column 10",   "column 11"};
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-// Month and day of month of day of year `doy` in `year`; false when the year
-// has no such day.
-bool calendarDate(int year, int doy, int& month, int& day) {
-  static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int daysInYear = isLeapYear(year) ? 366 : 365;
-  if (doy < 1 || doy > daysInYear) return false;
-  int left = doy;
-  for (month = 1; month <= 12; ++month) {
-    const int length = lengths[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-    if (left <= length) break;
-    left -= length;
-  }
-  day = left;
-  return true;
-}
 
 std::string repeatedRecords(int k) {
   if (k == 1) return "every record is read as zeros";
@@ -146,17 +130,17 @@ void checkRecords(const WeatherFile& file, RecordWarnings& w) {
                                       : "goes back from day of year " + from + " to " + to);
       }
     }
-    int month = 0, day = 0;
-    if (!calendarDate(rec.year, rec.doy, month, day)) {
+    const std::optional<CalendarDate> date = dateOfDayOfYear(rec.year, rec.doy);
+    if (!date) {
       w.warn(RecordWarnings::calendar, k, 4,
              "day of year " + std::to_string(rec.doy) + " does not exist in " +
                  std::to_string(rec.year));
-    } else if (month != rec.month || day != rec.day) {
+    } else if (date->month != rec.month || date->day != rec.day) {
       w.warn(RecordWarnings::calendar, k, 2,
              "month " + std::to_string(rec.month) + ", day " + std::to_string(rec.day) +
                  " is not day of year " + std::to_string(rec.doy) + " of " +
-                 std::to_string(rec.year) + ", which is month " + std::to_string(month) +
-                 ", day " + std::to_string(day));
+                 std::to_string(rec.year) + ", which is month " + std::to_string(date->month) +
+                 ", day " + std::to_string(date->day));
     }
     if (rec.tmin > rec.tmax)
       w.warn(RecordWarnings::tminAboveTmax, k, 7,

@@ -11,11 +11,12 @@
 
 #include "app/driver.h"
 #include "io/file_system.h"
+#include "io/run_list.h"
 
 namespace tarven {
 
 struct BatchOptions {
-  std::string listName = "run.txt";  // the run list, a path from the working directory
+  std::string listName{runListName};  // the run list, a path from the working directory
   std::string stagesFile;            // stage dates CSV; empty = not written
   std::string dailyFile;             // daily series CSV; empty = not written
   bool quiet = false;                // no console summaries (nor S3 messages) on standard output

@@ -1,7 +1,7 @@
 // Batch runs do what the interactive program does for the same run list,
 // and add the stage and daily tables.
 
-#include "tools/batch.h"
+#include "batch/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +159,7 @@ TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesExactly) {
     const int position = std::stoi(cell[0]);
     const int day = std::stoi(cell[2]);
     EXPECT_EQ(day, rows % 365 + 1);
-    const Season& season = runs.at(position - 1).season;
+    const Season& season = runs.at(position - 1).model.season;
     EXPECT_EQ(std::strtod(cell[3].c_str(), nullptr), season.hcLengthSeries[day]) << line;
     EXPECT_EQ(std::strtod(cell[4].c_str(), nullptr), season.fTNodeSeries[day]) << line;
     EXPECT_EQ(std::strtod(cell[5].c_str(), nullptr), season.R5ProgressSeries[day]) << line;

@@ -13,7 +13,8 @@ import shutil
 import sys
 import unittest
 
-from batch_on_examples import batch_on_examples
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from batch_on_examples import batch_on_examples  # noqa: E402
 
 BATCH, EXAMPLES = sys.argv[1], sys.argv[2]
 

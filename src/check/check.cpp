@@ -1,12 +1,14 @@
 // The input checker: which files to check, in what order, and the report.
 
-#include "tools/check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 
-#include "app/driver.h"
+#include "app/messages.h"
+#include "io/run_list.h"
 
 namespace tarven {
 
@@ -162,8 +164,8 @@ struct CheckSession {
     } else {
       report.add(name, text, run.reading.spans[0].begin, Severity::error,
                  "weather file '" + weatherName +
-                     "' cannot be opened; every weather pass of the run reports \"File *** "
-                     "could not open!\"");
+                     "' cannot be opened; every weather pass of the run reports \"" +
+                     std::string(messages::weatherFileNotOpened) + "\"");
     }
     report.sortFrom(first);
     if (checkWeatherContent && wx.opened && !wx.contentChecked) {
@@ -183,13 +185,16 @@ void checkRunList(const std::string& listName, FileSystem& files, CheckReport& r
     return;
   }
   ++report.filesChecked;
-  for (const RunListEntry& entry : parseRunList(list)) {
+  std::istringstream listStream(list);
+  RunListReader names(listStream);
+  RunListEntry entry;
+  while (names.next(entry)) {
     if (!session.runInputsChecked.insert(entry.name).second) continue;
     std::string text;
     if (!session.read(entry.name, text)) {
       report.add(listName, list, entry.offset, Severity::error,
                  "run input file '" + entry.name + "' does not exist or cannot be opened; its "
-                 "run reports \"Input file could not open!\"");
+                 "run reports \"" + std::string(messages::inputFileNotOpened) + "\"");
       continue;
     }
     session.runInput(entry.name, text, true);

@@ -6,8 +6,8 @@
 
 #include "model/parameters.h"
 #include "model/phenology.h"
-#include "tools/check.h"
-#include "tools/format.h"
+#include "check/check.h"
+#include "report/format.h"
 
 namespace tarven {
 
@@ -188,19 +188,18 @@ void checkCardinalTemperatures(const RunInputCheck& c) {
 // multiplies in as they stand.
 void checkFactorsLeftNotGiven(const RunInputCheck& c) {
   if (!c.wasRead(field("paramOption"))) return;
-  RunInput completed = c.in;
-  std::ostringstream discarded;
-  completeParameters(completed, discarded);
+  ParameterMessages discarded;
+  const ModelParameters completed = completeParameters(c.in, discarded);
   struct Factor {
     const char* name;
-    double RunInput::*value;
+    double ModelParameters::*value;
     const char* phase;
   };
-  using R = RunInput;
-  for (const Factor& f : {Factor{"UnifFactor", &R::UnifFactor, "emergence to unifoliate"},
-                          Factor{"R1Factor", &R::R1Factor, "R0 to R1"},
-                          Factor{"R5Factor", &R::R5Factor, "R1 to R5"},
-                          Factor{"R7Factor", &R::R7Factor, "R1 to R7"}}) {
+  using P = ModelParameters;
+  for (const Factor& f : {Factor{"UnifFactor", &P::UnifFactor, "emergence to unifoliate"},
+                          Factor{"R1Factor", &P::R1Factor, "R0 to R1"},
+                          Factor{"R5Factor", &P::R5Factor, "R1 to R5"},
+                          Factor{"R7Factor", &P::R7Factor, "R1 to R7"}}) {
     if (completed.*f.value != notGiven) continue;
     c.warnAt(f.name, std::string(f.name) + " is -99 and gets no default for stemType " +
                          std::to_string(c.in.stemType) + " under paramOption " +
@@ -220,6 +219,7 @@ void checkFactorsLeftNotGiven(const RunInputCheck& c) {
     double RunInput::*poptFactor;
     const char* phase;
   };
+  using R = RunInput;
   for (const Calibration& k :
        {Calibration{"PcrR5Factor", &R::PcrR5Factor, "PoptR5Factor", &R::PoptR5Factor, "R1 to R5"},
         Calibration{"PcrR7Factor", &R::PcrR7Factor, "PoptR7Factor", &R::PoptR7Factor,
@@ -238,10 +238,6 @@ void checkFactorsLeftNotGiven(const RunInputCheck& c) {
   }
 }
 
-bool emergenceGiven(const RunInput& in) {
-  return in.emergenceDoy != -99 || (in.emergenceMonth != -99 && in.emergenceDay != -99);
-}
-
 void checkDates(const RunInputCheck& c) {
   const RunInput& in = c.in;
   for (const char* name : {"plantingDoy", "emergenceDoy"}) {
@@ -250,7 +246,8 @@ void checkDates(const RunInputCheck& c) {
       c.warnAt(name, std::string(name) + " " + std::to_string(doy) +
                          " is outside the days of year 1 to 365");
   }
-  if (c.wasRead(field("emergenceDay")) && !plantingGiven(in) && !emergenceGiven(in))
+  if (c.wasRead(field("emergenceDay")) && !dateGiven(givenPlanting(in)) &&
+      !dateGiven(givenEmergence(in)))
     c.warnAt("plantingDoy",
              "neither a planting date nor an emergence date is given (all six are -99)");
 }
@@ -285,9 +282,9 @@ std::string describeDate(int doy, int month, int day) {
 
 // Whether a lookup finds a record: the record's day of year, or its month and
 // day, equal the given ones (as the planting and emergence lookups match).
-bool anyRecordMatches(const WeatherFile& weather, int doy, int month, int day) {
+bool anyRecordMatches(const WeatherFile& weather, const StageDate& date) {
   for (const WeatherDay& rec : weather.records)
-    if (rec.doy == doy || (rec.day == day && rec.month == month)) return true;
+    if (recordMatches(rec, date)) return true;
   return false;
 }
 
@@ -301,13 +298,13 @@ void checkDatesAgainstWeather(const std::string& name, std::string_view text,
   const RunInputCheck c{name, text, in, r, report};
   if (!c.wasRead(field("emergenceDay"))) return;
   const std::string wx = "'" + in.weatherFile + "'";
-  if (plantingGiven(in)) {
-    if (!anyRecordMatches(weather, in.plantingDoy, in.plantingMonth, in.plantingDay))
+  if (dateGiven(givenPlanting(in))) {
+    if (!anyRecordMatches(weather, givenPlanting(in)))
       c.warnAt(in.plantingDoy != -99 ? "plantingDoy" : "plantingMonth",
                "no record of " + wx + " has the planting date (" +
                    describeDate(in.plantingDoy, in.plantingMonth, in.plantingDay) + ")");
-  } else if (emergenceGiven(in)) {
-    if (!anyRecordMatches(weather, in.emergenceDoy, in.emergenceMonth, in.emergenceDay))
+  } else if (dateGiven(givenEmergence(in))) {
+    if (!anyRecordMatches(weather, givenEmergence(in)))
       c.warnAt(in.emergenceDoy != -99 ? "emergenceDoy" : "emergenceMonth",
                "no record of " + wx + " has the emergence date (" +
                    describeDate(in.emergenceDoy, in.emergenceMonth, in.emergenceDay) + ")");

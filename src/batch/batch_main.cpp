@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "tools/batch.h"
+#include "batch/batch.h"
 
 int main(int argc, char** argv) {
   tarven::DiskFileSystem files;

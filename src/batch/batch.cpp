@@ -1,10 +1,12 @@
-#include "tools/batch.h"
+#include "batch/batch.h"
 
 #include <algorithm>
 #include <istream>
 #include <memory>
 
-#include "tools/format.h"
+#include "app/messages.h"
+#include "io/run_list.h"
+#include "report/format.h"
 
 namespace tarven {
 
@@ -12,44 +14,20 @@ namespace {
 
 constexpr const char* rowEnd = "\r\n";
 
-// A stage's date as the model left it.
-struct StageRef {
-  const char* column;
-  int doy, month, day, year;
-};
-
-std::vector<StageRef> stagesOf(const CompletedRun& run) {
-  const RunInput& in = run.input;
-  const StageCalendar& cal = run.season.calendar;
-  auto ref = [](const char* column, const StageDate& s) {
-    return StageRef{column, s.doy, s.month, s.day, s.year};
-  };
-  return {{"planting", in.plantingDoy, in.plantingMonth, in.plantingDay, cal.plantingYear},
-          ref("radicle", cal.radicle),
-          {"emergence", in.emergenceDoy, in.emergenceMonth, in.emergenceDay, cal.emergenceYear},
-          ref("v0", cal.v0),
-          ref("unifoliate", cal.unifoliate),
-          ref("r0", cal.r0),
-          ref("r1", cal.r1),
-          ref("r35", cal.r35),
-          ref("r5", cal.r5),
-          ref("r7", cal.r7)};
-}
-
 }  // namespace
 
 void writeStagesHeader(std::ostream& csv) {
   csv << "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
          "param_option";
-  for (const StageRef& s : stagesOf(CompletedRun{}))
-    csv << ',' << s.column << "_doy," << s.column << "_date";
+  for (const StageField& stage : stageFields)
+    csv << ',' << stage.name << "_doy," << stage.name << "_date";
   csv << ",failures" << rowEnd;
 }
 
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run) {
   const RunInput& in = run.input;
-  const WeatherHeader& header = run.season.header;
+  const WeatherHeader& header = run.model.season.header;
   // a site is one word: an empty one means the weather header was never read
   const bool headerRead = !header.site.empty();
   csv << position << ',' << csvField(inputFileName) << ',' << csvField(in.weatherFile) << ','
@@ -57,7 +35,8 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
       << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType
       << ',' << shortest(in.paramOption);
   // a stage is dated when a weather record gave it its year
-  for (const StageRef& s : stagesOf(run)) {
+  for (const StageField& stage : stageFields) {
+    const StageDate& s = run.model.season.calendar.*stage.date;
     if (s.year != 0)
       csv << ',' << s.doy << ',' << isoDate(s.year, s.month, s.day);
     else
@@ -81,7 +60,7 @@ void writeDailyHeader(std::ostream& csv) {
 
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run) {
-  const Season& s = run.season;
+  const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
   for (int day = 1; day <= seasonRecords; ++day)
     csv << position << ',' << name << ',' << day << ',' << shortest(s.hcLengthSeries[day]) << ','
@@ -107,21 +86,21 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   // the run list is read as the interactive program reads it: one name at a time
   const std::unique_ptr<std::istream> list = files.openFile(options.listName);
   if (!list) {
-    console.err << "File " << options.listName << " could not open!";
+    console.err << messages::runListNotOpened(options.listName);
     return 1;
   }
-  dropByteOrderMark(*list);
   std::ostream discard(nullptr);  // --quiet: the console output goes nowhere
   const Console runConsole{console.in, options.quiet ? discard : console.out, console.err};
   bool failed = false;
   int position = 0;
-  std::string inputFileName;
-  while (*list >> inputFileName) {
+  RunListReader names(*list);
+  RunListEntry entry;
+  while (names.next(entry)) {
     ++position;
-    const CompletedRun run = doRun(inputFileName, runConsole, files, clock);
+    const CompletedRun run = doRun(entry.name, runConsole, files, clock);
     failed = failed || !run.failures.empty();
-    if (stages) writeStagesRow(*stages, position, inputFileName, run);
-    if (daily) writeDailyRows(*daily, position, inputFileName, run);
+    if (stages) writeStagesRow(*stages, position, entry.name, run);
+    if (daily) writeDailyRows(*daily, position, entry.name, run);
   }
   for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
                              std::pair{&options.dailyFile, &daily}}) {
