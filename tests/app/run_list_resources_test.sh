@@ -16,12 +16,11 @@ trap 'rm -rf "$work"' EXIT
 # A working directory with the example runs under one-letter names and a run
 # list that names them `count` times in all.
 prepare() {
-  local dir=$work/$1 count=$2 names=() i=0
+  local dir=$work/$1 count=$2 names=() inputs letters=({a..z}) input name
   mkdir -p "$dir"
-  for input in $(cat "$examples/run.txt"); do
-    i=$((i + 1))
-    local name
-    name=$(printf "\\x$(printf %x $((96 + i)))")  # a, b, c, ...
+  read -r -d '' -a inputs < "$examples/run.txt" || true
+  for input in "${inputs[@]}"; do
+    name=${letters[${#names[@]}]}
     cp "$examples/$input" "$dir/$name"
     names+=("$name")
   done

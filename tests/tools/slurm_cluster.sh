@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A one-node Slurm cluster for tests, started and stopped by the test itself.
 # Source this file, then:
 #
