@@ -19,8 +19,7 @@ using tarven::RunInput;
 
 bool sameValues(const RunInput& a, const RunInput& b) {
   for (const tarven::RunInputField& field : tarven::runInputFields) {
-    const bool same =
-        std::visit([&](auto member) { return a.*member == b.*member; }, field.member);
+    const bool same = std::visit([&](auto member) { return a.*member == b.*member; }, field.member);
     if (!same) return false;
   }
   return true;

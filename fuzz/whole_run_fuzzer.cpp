@@ -35,8 +35,8 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 // Removes every occurrence of each message; what is left was not documented.
 std::string withoutMessages(std::string err) {
-  for (std::string_view message : {"File *** could not open!", "Input file could not open!",
-                                   "Output File could not open!"}) {
+  for (std::string_view message :
+       {"File *** could not open!", "Input file could not open!", "Output File could not open!"}) {
     for (std::size_t at = err.find(message); at != std::string::npos; at = err.find(message))
       err.erase(at, message.size());
   }

@@ -32,8 +32,8 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
   const bool headerRead = !header.site.empty();
   csv << position << ',' << csvField(inputFileName) << ',' << csvField(in.weatherFile) << ','
       << csvField(header.site) << ',' << (headerRead ? shortest(header.latitude) : "") << ','
-      << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType
-      << ',' << shortest(in.paramOption);
+      << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType << ','
+      << shortest(in.paramOption);
   // a stage is dated when a weather record gave it its year
   for (const StageField& stage : stageFields) {
     const StageDate& s = run.model.season.calendar.*stage.date;
@@ -71,8 +71,8 @@ void writeDailyRows(std::ostream& csv, int position, const std::string& inputFil
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock) {
   std::unique_ptr<std::ostream> stages, daily;
-  for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
-                             std::pair{&options.dailyFile, &daily}}) {
+  for (auto [name, table] :
+       {std::pair{&options.stagesFile, &stages}, std::pair{&options.dailyFile, &daily}}) {
     if (name->empty()) continue;
     *table = files.createFile(*name);
     if (!*table) {
@@ -102,8 +102,8 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
     if (stages) writeStagesRow(*stages, position, entry.name, run);
     if (daily) writeDailyRows(*daily, position, entry.name, run);
   }
-  for (auto [name, table] : {std::pair{&options.stagesFile, &stages},
-                             std::pair{&options.dailyFile, &daily}}) {
+  for (auto [name, table] :
+       {std::pair{&options.stagesFile, &stages}, std::pair{&options.dailyFile, &daily}}) {
     if (*table && !table->get()->flush()) {
       console.err << "tarven-batch: cannot write " << *name << '\n';
       return 2;

@@ -17,9 +17,9 @@ namespace tarven {
 
 struct BatchOptions {
   std::string listName{runListName};  // the run list, a path from the working directory
-  std::string stagesFile;            // stage dates CSV; empty = not written
-  std::string dailyFile;             // daily series CSV; empty = not written
-  bool quiet = false;                // no console summaries (nor S3 messages) on standard output
+  std::string stagesFile;             // stage dates CSV; empty = not written
+  std::string dailyFile;              // daily series CSV; empty = not written
+  bool quiet = false;                 // no console summaries (nor S3 messages) on standard output
 };
 
 // The stages table: a header row, then per run its position in the list

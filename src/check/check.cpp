@@ -13,14 +13,15 @@
 namespace tarven {
 
 int CheckReport::errors() const {
-  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
-                                        [](const Diagnostic& d) { return d.severity == Severity::error; }));
+  return static_cast<int>(
+      std::count_if(diagnostics.begin(), diagnostics.end(),
+                    [](const Diagnostic& d) { return d.severity == Severity::error; }));
 }
 
 int CheckReport::warnings() const {
-  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) {
-    return d.severity == Severity::warning;
-  }));
+  return static_cast<int>(
+      std::count_if(diagnostics.begin(), diagnostics.end(),
+                    [](const Diagnostic& d) { return d.severity == Severity::warning; }));
 }
 
 int CheckReport::exitStatus() const {
@@ -92,7 +93,8 @@ FileKind guessFileKind(std::string_view text) {
       if (scanReal(word) > 0) ++numbers;
     }
   }
-  if (afterHeader > 0) return numbers * 5 >= afterHeader * 4 ? FileKind::weather : FileKind::runInput;
+  if (afterHeader > 0)
+    return numbers * 5 >= afterHeader * 4 ? FileKind::weather : FileKind::runInput;
   // a short file: the weather header has its latitude at token 6, a run
   // input its planting day of year at token 9
   const bool latitudeAt6 = scanReal(sixth) > 0;
@@ -193,8 +195,10 @@ void checkRunList(const std::string& listName, FileSystem& files, CheckReport& r
     std::string text;
     if (!session.read(entry.name, text)) {
       report.add(listName, list, entry.offset, Severity::error,
-                 "run input file '" + entry.name + "' does not exist or cannot be opened; its "
-                 "run reports \"" + std::string(messages::inputFileNotOpened) + "\"");
+                 "run input file '" + entry.name +
+                     "' does not exist or cannot be opened; its "
+                     "run reports \"" +
+                     std::string(messages::inputFileNotOpened) + "\"");
       continue;
     }
     session.runInput(entry.name, text, true);
@@ -243,7 +247,8 @@ const char* const checkUsage =
 
 bool isRunListName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "run.txt") == 0;
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "run.txt") ==
+         0;
 }
 
 }  // namespace

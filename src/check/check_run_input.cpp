@@ -4,9 +4,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "check/check.h"
 #include "model/parameters.h"
 #include "model/phenology.h"
-#include "check/check.h"
 #include "report/format.h"
 
 namespace tarven {
@@ -88,8 +88,7 @@ void checkReadingStop(const RunInputCheck& c) {
       if (r.stopToken == 1)
         message << "the file is empty";
       else
-        message << "the file ends after token " << r.stopToken - 1 << " of "
-                << runInputTokenCount;
+        message << "the file ends after token " << r.stopToken - 1 << " of " << runInputTokenCount;
       message << ", leaving " << due.name << " (token " << runInputTokenNumber(first) << ")"
               << leftAtReset(first);
       break;
@@ -140,17 +139,16 @@ void checkSwitches(const RunInputCheck& c) {
     int value;
     const char* effect;
   };
-  for (const Switch& s : {Switch{"photoSwitchR0", in.photoSwitchR0, "it is not used"},
-                          Switch{"photoSwitchR5", in.photoSwitchR5,
-                                 "any other value stops the R1 to R5 phase"},
-                          Switch{"photoSwitchR7", in.photoSwitchR7,
-                                 "any other value stops the R1 to R7 phase"}}) {
+  for (const Switch& s :
+       {Switch{"photoSwitchR0", in.photoSwitchR0, "it is not used"},
+        Switch{"photoSwitchR5", in.photoSwitchR5, "any other value stops the R1 to R5 phase"},
+        Switch{"photoSwitchR7", in.photoSwitchR7, "any other value stops the R1 to R7 phase"}}) {
     if (c.wasRead(field(s.name)) && s.value != 0 && s.value != 1)
       c.warnAt(s.name, std::string(s.name) + " is " + std::to_string(s.value) +
                            "; a photoperiod switch is 0 (off) or 1 (on), and " + s.effect);
   }
-  if (c.wasRead(field("paramOption")) && !(in.paramOption == notGiven ||
-                                           in.paramOption == s3Option || in.paramOption >= 0))
+  if (c.wasRead(field("paramOption")) &&
+      !(in.paramOption == notGiven || in.paramOption == s3Option || in.paramOption >= 0))
     c.warnAt("paramOption", "paramOption " + shortest(in.paramOption) +
                                 " names no option (-99 default, -88 S3, 0 or more maturity-group "
                                 "table): the photoperiod thresholds stay 0");
@@ -196,10 +194,10 @@ void checkFactorsLeftNotGiven(const RunInputCheck& c) {
     const char* phase;
   };
   using P = ModelParameters;
-  for (const Factor& f : {Factor{"UnifFactor", &P::UnifFactor, "emergence to unifoliate"},
-                          Factor{"R1Factor", &P::R1Factor, "R0 to R1"},
-                          Factor{"R5Factor", &P::R5Factor, "R1 to R5"},
-                          Factor{"R7Factor", &P::R7Factor, "R1 to R7"}}) {
+  for (const Factor& f :
+       {Factor{"UnifFactor", &P::UnifFactor, "emergence to unifoliate"},
+        Factor{"R1Factor", &P::R1Factor, "R0 to R1"}, Factor{"R5Factor", &P::R5Factor, "R1 to R5"},
+        Factor{"R7Factor", &P::R7Factor, "R1 to R7"}}) {
     if (completed.*f.value != notGiven) continue;
     c.warnAt(f.name, std::string(f.name) + " is -99 and gets no default for stemType " +
                          std::to_string(c.in.stemType) + " under paramOption " +
@@ -232,8 +230,8 @@ void checkFactorsLeftNotGiven(const RunInputCheck& c) {
     const double pcr = in.PcrBase * (in.*k.pcrFactor);
     if (!(popt < pcr))
       c.warnAt(k.given, std::string("the given photoperiods of ") + k.phase + " are not in the " +
-                            "order optimum < critical: PoptBase x " + k.popt + " = " +
-                            brief(popt) + " h, PcrBase x " + k.given + " = " + brief(pcr) +
+                            "order optimum < critical: PoptBase x " + k.popt + " = " + brief(popt) +
+                            " h, PcrBase x " + k.given + " = " + brief(pcr) +
                             " h; the phase stops from the optimum on");
   }
 }

@@ -5,22 +5,22 @@
 #include <optional>
 #include <sstream>
 
-#include "io/calendar.h"
 #include "check/check.h"
+#include "io/calendar.h"
 #include "report/format.h"
 
 namespace tarven {
 
 namespace {
 
-constexpr double polarCircle = 66.5;           // degrees of latitude
-constexpr double lowestTemperature = -60.0;    // degC
-constexpr double highestTemperature = 60.0;    // degC
-constexpr int listedPerKind = 10;              // record warnings of one kind listed per file
+constexpr double polarCircle = 66.5;         // degrees of latitude
+constexpr double lowestTemperature = -60.0;  // degC
+constexpr double highestTemperature = 60.0;  // degC
+constexpr int listedPerKind = 10;            // record warnings of one kind listed per file
 
 const char* const columnNames[weatherRecordTokens] = {
-    "year",  "day of month", "month",     "day of year", "column 5",  "tmax",
-    "tmin",  "column 8",     "column 9",  "column 10",   "column 11"};
+    "year", "day of month", "month",    "day of year", "column 5", "tmax",
+    "tmin", "column 8",     "column 9", "column 10",   "column 11"};
 
 std::string repeatedRecords(int k) {
   if (k == 1) return "every record is read as zeros";
@@ -60,13 +60,13 @@ void checkReadingStop(const std::string& name, std::string_view text, const Weat
                 << columnNames[column - 1] << "); ";
       message << repeatedRecords(k);
     } else if (cursor.stop == TokenStop::outOfRange) {
-      message << "record " << k << ", column " << column << " (" << columnNames[column - 1]
-              << ") '" << found << "' is too large for " << kind << "; reading stops here and "
+      message << "record " << k << ", column " << column << " (" << columnNames[column - 1] << ") '"
+              << found << "' is too large for " << kind << "; reading stops here and "
               << repeatedRecords(k);
     } else {
       message << "record " << k << ", column " << column << " (" << columnNames[column - 1]
-              << ") should be " << kind << " but is '" << found
-              << "'; reading stops here and " << repeatedRecords(k);
+              << ") should be " << kind << " but is '" << found << "'; reading stops here and "
+              << repeatedRecords(k);
     }
   } else {
     return;
@@ -88,7 +88,8 @@ struct RecordWarnings {
   void warn(Kind kind, int record, int column, const std::string& message) {
     const std::size_t offset = where.records[record - 1][column - 1];
     if (++seen[kind] <= listedPerKind) {
-      report.add(name, text, offset, Severity::warning, "record " + std::to_string(record) + ": " + message);
+      report.add(name, text, offset, Severity::warning,
+                 "record " + std::to_string(record) + ": " + message);
     } else if (seen[kind] == listedPerKind + 1) {
       firstUnlisted[kind] = offset;
     }
@@ -125,7 +126,7 @@ void checkRecords(const WeatherFile& file, RecordWarnings& w) {
       if (!next) {
         const std::string from = std::to_string(before.doy), to = std::to_string(rec.doy);
         w.warn(RecordWarnings::sequence, k, 4,
-               rec.doy == before.doy ? "repeats day of year " + to
+               rec.doy == before.doy  ? "repeats day of year " + to
                : rec.doy > before.doy ? "skips from day of year " + from + " to " + to
                                       : "goes back from day of year " + from + " to " + to);
       }
@@ -150,7 +151,8 @@ void checkRecords(const WeatherFile& file, RecordWarnings& w) {
       double value;
       int column;
     };
-    for (const Temperature& t : {Temperature{"tmax", rec.tmax, 6}, Temperature{"tmin", rec.tmin, 7}})
+    for (const Temperature& t :
+         {Temperature{"tmax", rec.tmax, 6}, Temperature{"tmin", rec.tmin, 7}})
       if (!(t.value >= lowestTemperature && t.value <= highestTemperature))
         w.warn(RecordWarnings::outOfRange, k, t.column,
                std::string(t.label) + " " + shortest(t.value) + " °C is outside -60 to 60 °C");

@@ -54,7 +54,8 @@ std::unique_ptr<std::istream> DiskFileSystem::openFile(const std::string& path) 
 std::unique_ptr<std::ostream> DiskFileSystem::createFile(const std::string& path) {
   // a directory, like any path that cannot be written, does not open
   if (!usablePath(path)) return nullptr;
-  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  auto file =
+      std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;
 }
@@ -92,7 +93,8 @@ std::unique_ptr<std::ostream> MemoryFileSystem::createFile(const std::string& pa
 void dropByteOrderMark(std::istream& stream) {
   char start[3] = {};
   stream.read(start, 3);
-  const bool mark = stream.gcount() == 3 && start[0] == '\xEF' && start[1] == '\xBB' && start[2] == '\xBF';
+  const bool mark =
+      stream.gcount() == 3 && start[0] == '\xEF' && start[1] == '\xBB' && start[2] == '\xBF';
   stream.clear();
   if (!mark) stream.seekg(0);
 }

@@ -16,10 +16,10 @@ namespace tarven {
 
 // Why the reading of a file stopped.
 enum class TokenStop {
-  none,          // still reading
-  endOfText,     // no token left where one was due
-  notANumber,    // the token does not start with a number of the kind due
-  outOfRange,    // the number does not fit the field's type
+  none,        // still reading
+  endOfText,   // no token left where one was due
+  notANumber,  // the token does not start with a number of the kind due
+  outOfRange,  // the number does not fit the field's type
 };
 
 struct TokenCursor {
@@ -50,7 +50,7 @@ bool skipWord(TokenCursor& cursor);
 bool readWord(TokenCursor& cursor, std::string& word);
 bool readInt(TokenCursor& cursor, int& value);        // signed 32-bit whole number
 bool readDouble(TokenCursor& cursor, double& value);  // decimal real, double precision
-bool skipReal(TokenCursor& cursor);                    // as readDouble, keeping no value
+bool skipReal(TokenCursor& cursor);                   // as readDouble, keeping no value
 bool readFloat(TokenCursor& cursor, float& value);    // decimal real, nearest single precision
 
 // Length of the decimal real at the start of `text` (optional sign, digits

@@ -15,19 +15,19 @@
 
 namespace tarven {
 
-constexpr int seasonRecords = 365;     // records read by every weather pass
+constexpr int seasonRecords = 365;  // records read by every weather pass
 constexpr int weatherHeaderTokens = 27;
 constexpr int weatherRecordTokens = 11;
 
 struct WeatherHeader {
-  std::string site;      // token 4 of the header, one word
-  double latitude = 0;   // token 6, degrees, north positive
+  std::string site;     // token 4 of the header, one word
+  double latitude = 0;  // token 6, degrees, north positive
 };
 
 // One daily record as delivered to a pass.
 struct WeatherDay {
   int year = 0;
-  int day = 0;       // day of month
+  int day = 0;  // day of month
   int month = 0;
   int doy = 0;       // day of year
   double rain = 0;   // column 5, mm; not used by the model
@@ -47,9 +47,9 @@ struct WeatherFile {
   // repeats the record before it (zeros for the first), and so does every
   // record after it: reading stops at the first token that cannot be read.
   std::array<WeatherDay, seasonRecords> records{};
-  TokenCursor cursor;           // where the reading stopped, and why (cursor.stop)
-  int stopRecord = 0;           // record (1-based) whose reading failed; 0 = header or none
-  int stopColumn = 0;           // column (1 to 11) of that record that could not be read
+  TokenCursor cursor;  // where the reading stopped, and why (cursor.stop)
+  int stopRecord = 0;  // record (1-based) whose reading failed; 0 = header or none
+  int stopColumn = 0;  // column (1 to 11) of that record that could not be read
 };
 
 // Where the tokens of a weather file stand in its text, for tools that point

@@ -170,17 +170,27 @@ ModelParameters completeParameters(const RunInput& in, ParameterMessages& messag
 }
 
 std::vector<ParameterField> parameterFields(const ModelParameters& p) {
-  return {{"UnifFactor", p.UnifFactor},     {"R1Factor", p.R1Factor},
-          {"R5Factor", p.R5Factor},         {"R7Factor", p.R7Factor},
-          {"R1Rmax", p.R1Rmax},             {"R5Rmax", p.R5Rmax},
-          {"R7Rmax", p.R7Rmax},             {"R35Fraction", p.R35Fraction},
+  return {{"UnifFactor", p.UnifFactor},
+          {"R1Factor", p.R1Factor},
+          {"R5Factor", p.R5Factor},
+          {"R7Factor", p.R7Factor},
+          {"R1Rmax", p.R1Rmax},
+          {"R5Rmax", p.R5Rmax},
+          {"R7Rmax", p.R7Rmax},
+          {"R35Fraction", p.R35Fraction},
           {"maturityClass", static_cast<double>(p.maturityClass)},
-          {"V0Fraction", p.V0Fraction},     {"R0Rmax", p.R0Rmax},
-          {"tablePoptR0", p.tablePoptR0},   {"tablePcrR0", p.tablePcrR0},
-          {"tablePoptR57", p.tablePoptR57}, {"tablePcrR57", p.tablePcrR57},
-          {"PcrR0", p.PcrR0},               {"PoptR0", p.PoptR0},
-          {"PcrR5", p.PcrR5},               {"PoptR5", p.PoptR5},
-          {"PcrR7", p.PcrR7},               {"PoptR7", p.PoptR7}};
+          {"V0Fraction", p.V0Fraction},
+          {"R0Rmax", p.R0Rmax},
+          {"tablePoptR0", p.tablePoptR0},
+          {"tablePcrR0", p.tablePcrR0},
+          {"tablePoptR57", p.tablePoptR57},
+          {"tablePcrR57", p.tablePcrR57},
+          {"PcrR0", p.PcrR0},
+          {"PoptR0", p.PoptR0},
+          {"PcrR5", p.PcrR5},
+          {"PoptR5", p.PoptR5},
+          {"PcrR7", p.PcrR7},
+          {"PoptR7", p.PoptR7}};
 }
 
 PhotoperiodPair photoperiodR0(const RunInput& in, const ModelParameters& p) {

@@ -11,31 +11,31 @@
 
 namespace tarven {
 
-constexpr double notGiven = -99.0;   // sentinel of a value left to its default
-constexpr double s3Option = -88.0;   // paramOption of the S3 option
+constexpr double notGiven = -99.0;  // sentinel of a value left to its default
+constexpr double s3Option = -88.0;  // paramOption of the S3 option
 
 // The parameters of a run as the passes use them. The first group are run
 // input fields as completion leaves them (the run input's value when it is
 // given); the rest are derived. The initial values are the start values of
 // every run.
 struct ModelParameters {
-  double UnifFactor = 0;      // multiplier on UnifRmax
-  double R1Factor = 0;        // multiplier on R1Rmax
-  double R5Factor = 0;        // multiplier on R5Rmax
-  double R7Factor = 0;        // multiplier on R7Rmax
-  double R1Rmax = 0;          // maximum R0 to R1 rate, per day
-  double R5Rmax = 0;          // maximum R1 to R5 rate, per day
-  double R7Rmax = 0;          // maximum R1 to R7 rate, per day
-  float R35Fraction = 0;      // R1-R5 progress that marks R3.5, single precision
+  double UnifFactor = 0;  // multiplier on UnifRmax
+  double R1Factor = 0;    // multiplier on R1Rmax
+  double R5Factor = 0;    // multiplier on R5Rmax
+  double R7Factor = 0;    // multiplier on R7Rmax
+  double R1Rmax = 0;      // maximum R0 to R1 rate, per day
+  double R5Rmax = 0;      // maximum R1 to R5 rate, per day
+  double R7Rmax = 0;      // maximum R1 to R7 rate, per day
+  float R35Fraction = 0;  // R1-R5 progress that marks R3.5, single precision
 
-  int maturityClass = 0;      // maturity group truncated toward zero; selects the table row
-  float V0Fraction = 0;       // emergence-unifoliate progress that marks V0
-  double R0Rmax = 0.25;       // maximum V0 to R0 rate, per day
-  double tablePoptR0 = 0;     // hours, default and table options
+  int maturityClass = 0;   // maturity group truncated toward zero; selects the table row
+  float V0Fraction = 0;    // emergence-unifoliate progress that marks V0
+  double R0Rmax = 0.25;    // maximum V0 to R0 rate, per day
+  double tablePoptR0 = 0;  // hours, default and table options
   double tablePcrR0 = 0;
-  double tablePoptR57 = 0;    // hours, shared by R1 to R5 and R1 to R7
+  double tablePoptR57 = 0;  // hours, shared by R1 to R5 and R1 to R7
   double tablePcrR57 = 0;
-  double PcrR0 = 0;           // hours, S3 option
+  double PcrR0 = 0;  // hours, S3 option
   double PoptR0 = 0;
   double PcrR5 = 0;
   double PoptR5 = 0;

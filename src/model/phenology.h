@@ -15,9 +15,9 @@ namespace tarven {
 // One stage's date, copied whole from one weather record; all 0 when the
 // stage never occurred.
 struct StageDate {
-  int doy = 0;    // day of year
+  int doy = 0;  // day of year
   int month = 0;
-  int day = 0;    // day of month
+  int day = 0;  // day of month
   int year = 0;
 };
 
@@ -73,7 +73,7 @@ struct NodeState {
 
 // Everything the model computes in one run.
 struct Season {
-  WeatherHeader header;            // site and latitude, as the passes read them
+  WeatherHeader header;  // site and latitude, as the passes read them
   StageCalendar calendar;
   Accumulators acc;
   NodeState nodes;

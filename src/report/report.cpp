@@ -12,8 +12,8 @@ std::string asctimeText(const std::tm& t) {
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char text[64];
   std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %lld\n",
-                weekdays[((t.tm_wday % 7) + 7) % 7], months[((t.tm_mon % 12) + 12) % 12],
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900LL + t.tm_year);
+                weekdays[((t.tm_wday % 7) + 7) % 7], months[((t.tm_mon % 12) + 12) % 12], t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec, 1900LL + t.tm_year);
   return text;
 }
 
@@ -146,7 +146,9 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
   }
   ConsoleRow(out) << "\n\nSoybean Development:";
   ConsoleRow(out) << hyphens;
-  ConsoleRow(out) << "Stage              " << " Day of Year   " << "  Date (MO/DD/YYY)";
+  ConsoleRow(out) << "Stage              "
+                  << " Day of Year   "
+                  << "  Date (MO/DD/YYY)";
   ConsoleRow(out) << hyphens;
   if (planting) printStage(out, "Planting               ", cal.planting);
   printStage(out, "Emergence              ", cal.emergence);

@@ -14,7 +14,9 @@ TextBuilder& operator<<(TextBuilder& to, char c) {
   return to;
 }
 
-TextBuilder& operator<<(TextBuilder& to, int number) { return to << static_cast<long long>(number); }
+TextBuilder& operator<<(TextBuilder& to, int number) {
+  return to << static_cast<long long>(number);
+}
 
 TextBuilder& operator<<(TextBuilder& to, long long number) {
   char digits[24];
@@ -29,8 +31,8 @@ TextBuilder& operator<<(TextBuilder& to, Fixed real) {
   // "-inf" alike. The largest double takes 309 digits before the point,
   // which leaves room for up to 80 decimals.
   char digits[400];
-  const auto written =
-      std::to_chars(digits, digits + sizeof digits, real.value, std::chars_format::fixed, real.decimals);
+  const auto written = std::to_chars(digits, digits + sizeof digits, real.value,
+                                     std::chars_format::fixed, real.decimals);
   to.text.append(digits, written.ptr);
   return to;
 }

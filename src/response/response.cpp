@@ -75,8 +75,9 @@ double rad(double degrees) { return degrees * (pi / 180); }
 double deg(double radians) { return radians * (180 / pi); }
 
 double sunDeclination(double dayOfYear) {
-  const double M = 0.9856 * dayOfYear - 3.251;                                  // mean anomaly
-  const double L = M + 1.916 * std::sin(rad(M)) + 0.02 * std::sin(rad(2 * M)) + 282.565;  // ecliptic longitude
+  const double M = 0.9856 * dayOfYear - 3.251;  // mean anomaly
+  const double L =
+      M + 1.916 * std::sin(rad(M)) + 0.02 * std::sin(rad(2 * M)) + 282.565;  // ecliptic longitude
   return deg(std::asin(0.39779 * std::sin(rad(L))));
 }
 
@@ -117,10 +118,10 @@ DayLengthSite dayLengthSite(double latitude, double sunAngle) {
 
 double dayLength(const DayLengthSite& site, const DeclinationTerms& day) {
   // cosine of the half-day hour angle
-  const double x = day.secant * site.latitudeSecant * site.sunAngleCosine -
-                   day.tangent * site.latitudeTangent;
-  if (x < -1) return 24;  // polar day: the sun stays above the altitude all day
-  if (x > 1) return 0;    // polar night
+  const double x =
+      day.secant * site.latitudeSecant * site.sunAngleCosine - day.tangent * site.latitudeTangent;
+  if (x < -1) return 24;               // polar day: the sun stays above the altitude all day
+  if (x > 1) return 0;                 // polar night
   const double H = deg(std::acos(x));  // half-day hour angle, degrees
   return 2 * H / 15;
 }

@@ -2,6 +2,8 @@
 // text of the start and restart prompts, which answers count, what the end
 // of standard input does, and which runs a run list gives.
 
+#include "app/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/driver.h"
 #include "support/program_runner.h"
 
 namespace tarven::testing {
@@ -102,8 +103,8 @@ TEST(DriverTest, Answers) {
   const Case cases[] = {
       {"0\n", startUp + "\n"},
       {"0 1\n", startUp + "\n"},
-      {"01\n1.0\nyes\nY\n0\n", startUp + "\n" + askStartAgain + askStartAgain + askStartAgain +
-                                   askStartAgain},
+      {"01\n1.0\nyes\nY\n0\n",
+       startUp + "\n" + askStartAgain + askStartAgain + askStartAgain + askStartAgain},
       {"  \t\n\n0\n", startUp + "\n"},
       {"1 0", startUp + "\n" + restartPrompt + "\n"},
       {"1\n0\n", startUp + "\n" + restartPrompt + "\n"},
@@ -203,7 +204,9 @@ TEST(DriverTest, EveryNameOfTheRunListIsOneRun) {
       {"a.txt b.txt\n", {"a.txt", "b.txt"}},
       {"\tb.txt\n\na.txt\n", {"b.txt", "a.txt"}},
       {"a.txt\na.txt\n", {"a.txt", "a.txt"}},
-      {"\xEF\xBB\xBF" "a.txt\n", {"a.txt"}},
+      {"\xEF\xBB\xBF"
+       "a.txt\n",
+       {"a.txt"}},
       {"", {}},
       {" \n\t\n", {}},
   };
@@ -414,7 +417,8 @@ TEST(DoRun, ListsEveryFailureMessageInTheOrderWritten) {
   readOnly.files["run01.txt"] = testing::runInputText({{"weatherFile", "wx.txt"}});
   readOnly.files["wx.txt"] = testing::constantWeather(30, 15);
   std::ostringstream err;
-  const CompletedRun noOutput = doRun("run01.txt", {r.in, r.out, err}, readOnly, testing::fixedTime);
+  const CompletedRun noOutput =
+      doRun("run01.txt", {r.in, r.out, err}, readOnly, testing::fixedTime);
   ASSERT_EQ(noOutput.failures.size(), 1u);
   EXPECT_EQ(noOutput.failures[0], "Output File could not open!");
   EXPECT_EQ(err.str(), "Output File could not open!");

@@ -82,7 +82,8 @@ struct MemoryRun {
 
 MemoryRun runOne(const std::string& runInput, const std::string& weather) {
   MemoryRun result;
-  result.files.files = {{"run.txt", "input.txt"}, {"input.txt", runInput}, {"weather.txt", weather}};
+  result.files.files = {
+      {"run.txt", "input.txt"}, {"input.txt", runInput}, {"weather.txt", weather}};
   result.run = runOnFiles(result.files, "1\n0\n");
   return result;
 }
@@ -112,7 +113,8 @@ WeatherLines splitWeather(const std::string& text) {
     const auto end = text.find('\n', start);
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool isRecord = !lines.header.empty() && !line.empty() && line[0] >= '0' && line[0] <= '9';
+    const bool isRecord =
+        !lines.header.empty() && !line.empty() && line[0] >= '0' && line[0] <= '9';
     (isRecord ? lines.records : lines.header).push_back(line);
     if (end == std::string::npos) break;
     start = end + 1;
@@ -169,7 +171,8 @@ TEST(HostileInput, RandomBytesAsRunInputOrWeatherFile) {
 TEST(HostileInput, NulBytesInFilesAreOrdinaryCharacters) {
   const std::string nul(1, '\0');
   // A NUL byte is no white space: it joins the word it stands in.
-  const MemoryRun inName = runOne(runInputText({{"cultivarName", "CV" + nul + "30"}}), defaultWeather());
+  const MemoryRun inName =
+      runOne(runInputText({{"cultivarName", "CV" + nul + "30"}}), defaultWeather());
   expectCompleted(inName.run, 1);
   EXPECT_NE(inName.run.out.find("Cultivar Name  : \tCV" + nul + "30\n"), std::string::npos);
   // A number stops at it; the rest of the word cannot be read as a number.
@@ -235,9 +238,9 @@ TEST(HostileInput, OneMegabyteWord) {
     int fieldsRead;
   };
   const std::vector<Case> cases = {
-      {"plantingDepth", digits, 4},   {"plantingDepth", fraction, 66},
-      {"maturityGroup", digits, 11},  {"maturityGroup", fraction, 66},
-      {"plantingDoy", digits, 1},     {"cultivarName", word, 66},
+      {"plantingDepth", digits, 4},  {"plantingDepth", fraction, 66},
+      {"maturityGroup", digits, 11}, {"maturityGroup", fraction, 66},
+      {"plantingDoy", digits, 1},    {"cultivarName", word, 66},
       {"TmaxR5", "1" + word, 46},  // reads 1; the word is taken for TminR7's label
   };
   for (const Case& c : cases) {
@@ -438,7 +441,8 @@ TEST(HostileInput, ExtremeValuesInEveryRunInputField) {
       SCOPED_TRACE(std::string(field.name) + " = " + value.text);
       const std::string text = runInputText({{field.name, value.text}});
       const bool stops = wholeNumber ? value.stopsWholeNumber
-                                     : single ? value.stopsSingle : value.stopsDouble;
+                         : single    ? value.stopsSingle
+                                     : value.stopsDouble;
       RunInput input;
       const int fieldsRead = readRunInput(text, input).fieldsRead;
       if (stops || !wholeNumber) {
@@ -464,8 +468,10 @@ TEST(HostileInput, ExtremeValuesInEveryWeatherField) {
       std::vector<std::string> tokens;
       std::string token;
       for (char c : whole.records[149] + " ") {
-        if (c != ' ') token += c;
-        else if (!token.empty()) tokens.push_back(token), token.clear();
+        if (c != ' ')
+          token += c;
+        else if (!token.empty())
+          tokens.push_back(token), token.clear();
       }
       ASSERT_EQ(tokens.size(), 11u);
       tokens[column] = value.text;
@@ -519,7 +525,8 @@ TEST(HostileInput, EmergenceOrPlantingOnAnyDay) {
       {emergenceOn("364"), emergenceLabel, "Emergence              364          12/30/2007"},
       {emergenceOn("365"), emergenceLabel, "Emergence              365          12/31/2007"},
       {emergenceOn("400"), emergenceLabel, "Emergence              400          -99/-99/0"},
-      {{{"plantingDoy", "365"}}, "Planting               ",
+      {{{"plantingDoy", "365"}},
+       "Planting               ",
        "Planting               365          12/31/2007"},
   };
   for (const Case& c : cases) {
@@ -555,7 +562,8 @@ TEST(HostileInput, StandardInputClosedAtOnce) {
 TEST(HostileInput, RunListOfTenThousandNames) {
   MemoryFileSystem files;
   files.files["a"] = runInputText({{"outputFile", "a.out"}});
-  files.files["b"] = runInputText({{"plantingDoy", "-99"}, {"emergenceDoy", "140"}, {"outputSwitch", "0"}});
+  files.files["b"] =
+      runInputText({{"plantingDoy", "-99"}, {"emergenceDoy", "140"}, {"outputSwitch", "0"}});
   files.files["weather.txt"] = workedExampleWeather();
   std::string list;
   for (int i = 0; i < 10000; ++i) list += i % 4 == 3 ? "missing\n" : i % 2 ? "b " : "a ";

@@ -1,6 +1,6 @@
 // The files the whole program touches, counted through a recording file
 // system: a run reads its weather file once, although the model passes over
-// it up to seven times, and reads its run input once; the run list is read
+// it up to eight times, and reads its run input once; the run list is read
 // once per start and each output file is created once.
 
 #include <gtest/gtest.h>

@@ -105,11 +105,13 @@ TEST(Batch, QuietPrintsNothingAndStillWritesEveryFile) {
 TEST(Batch, StagesTableQuotesAsRfc4180AndLeavesUndatedStagesEmpty) {
   std::map<std::string, std::string> files = {
       {"run.txt", "a,b.txt\nemerged.txt\n"},
-      {"a,b.txt", testing::runInputText({{"weatherFile", "weather.txt"}, {"cultivarName", "CV\"30"},
-                                         {"paramOption", "-88"}})},
-      {"emerged.txt",
-       testing::runInputText({{"weatherFile", "weather.txt"}, {"plantingDoy", "-99"},
-                              {"emergenceDoy", "140"}, {"outputSwitch", "0"}})},
+      {"a,b.txt",
+       testing::runInputText(
+           {{"weatherFile", "weather.txt"}, {"cultivarName", "CV\"30"}, {"paramOption", "-88"}})},
+      {"emerged.txt", testing::runInputText({{"weatherFile", "weather.txt"},
+                                             {"plantingDoy", "-99"},
+                                             {"emergenceDoy", "140"},
+                                             {"outputSwitch", "0"}})},
       {"weather.txt", testing::constantWeather(30, 15)}};
   const BatchRun run = batch(files, {"--stages", "stages.csv", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -140,8 +142,9 @@ TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesExactly) {
   std::istringstream csv(run.files.files.at("daily.csv"));
   std::string line;
   ASSERT_TRUE(std::getline(csv, line));
-  EXPECT_EQ(line, "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,"
-                  "r1_r5_progress,v_stage\r");
+  EXPECT_EQ(line,
+            "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,"
+            "r1_r5_progress,v_stage\r");
   // the series of each run as the model computes them
   MemoryFileSystem memory;
   memory.files = files;

@@ -20,7 +20,8 @@ using testing::runInputText;
 std::string withLine(const std::string& text, int line, const std::string& replacement) {
   std::istringstream in(text);
   std::string result, current;
-  for (int n = 1; std::getline(in, current); ++n) result += (n == line ? replacement : current) + "\n";
+  for (int n = 1; std::getline(in, current); ++n)
+    result += (n == line ? replacement : current) + "\n";
   return result;
 }
 
@@ -75,11 +76,18 @@ void expectCases(const std::vector<Case>& cases) {
 
 TEST(Check, CompleteFilesGiveNoDiagnostic) {
   expectCases({
-      {"run list", {{"run.txt", "run01.txt\n"}, {"run01.txt", runInputText({})},
-                    {"weather.txt", constantWeather(30, 15)}}, {},
-       "3 files checked, 0 errors, 0 warnings\n", 0},
-      {"named files", runWith({}), {"run01.txt", "weather.txt"},
-       "2 files checked, 0 errors, 0 warnings\n", 0},
+      {"run list",
+       {{"run.txt", "run01.txt\n"},
+        {"run01.txt", runInputText({})},
+        {"weather.txt", constantWeather(30, 15)}},
+       {},
+       "3 files checked, 0 errors, 0 warnings\n",
+       0},
+      {"named files",
+       runWith({}),
+       {"run01.txt", "weather.txt"},
+       "2 files checked, 0 errors, 0 warnings\n",
+       0},
   });
 }
 
@@ -89,17 +97,23 @@ TEST(Check, CompleteFilesGiveNoDiagnostic) {
 TEST(Check, RunInputErrors) {
   const std::string complete = runInputText({});
   expectCases({
-      {"a word where a whole number is due", runWith({{"plantingDoy", "May10"}}), {"run01.txt"},
+      {"a word where a whole number is due",
+       runWith({{"plantingDoy", "May10"}}),
+       {"run01.txt"},
        "run01.txt:2:36: error: token 9 (plantingDoy) should be a whole number but is 'May10'; "
        "reading stops here, leaving plantingDoy and the 64 later values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"a word where a real is due", runWith({{"nodeEndRate", "fast"}}), {"run01.txt"},
+      {"a word where a real is due",
+       runWith({{"nodeEndRate", "fast"}}),
+       {"run01.txt"},
        "run01.txt:66:1: error: token 143 (nodeEndRate) should be a real number but is 'fast'; "
        "reading stops here, leaving nodeEndRate at its reset value\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"a whole number too large", runWith({{"stemType", "99999999999"}}), {"run01.txt"},
+      {"a whole number too large",
+       runWith({{"stemType", "99999999999"}}),
+       {"run01.txt"},
        "run01.txt:13:1: error: token 31 (stemType) '99999999999' is too large for a whole "
        "number; reading stops here, leaving stemType and the 53 later values at their reset "
        "values\n"
@@ -112,23 +126,33 @@ TEST(Check, RunInputErrors) {
        "(token 124) and the 9 later values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"an empty file", {{"run01.txt", "\n"}}, {"--run-input", "run01.txt"},
+      {"an empty file",
+       {{"run01.txt", "\n"}},
+       {"--run-input", "run01.txt"},
        "run01.txt:1:1: error: the file is empty, leaving weatherFile (token 3) and the 65 later "
        "values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"a weather file that cannot be opened", {{"run01.txt", complete}}, {"run01.txt"},
+      {"a weather file that cannot be opened",
+       {{"run01.txt", complete}},
+       {"run01.txt"},
        "run01.txt:1:15: error: weather file 'weather.txt' cannot be opened; every weather pass "
        "of the run reports \"File *** could not open!\"\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"a named file that cannot be opened", {}, {"absent.txt"},
-       "absent.txt:1:1: error: cannot open this file\n0 files checked, 1 error, 0 warnings\n", 2},
-      {"no run list", {}, {},
+      {"a named file that cannot be opened",
+       {},
+       {"absent.txt"},
+       "absent.txt:1:1: error: cannot open this file\n0 files checked, 1 error, 0 warnings\n",
+       2},
+      {"no run list",
+       {},
+       {},
        "run.txt:1:1: error: cannot open this run list\n0 files checked, 1 error, 0 warnings\n",
        2},
       {"a listed run input that does not exist",
-       {{"run.txt", "run01.txt\n  absent.txt\n"}, {"run01.txt", complete},
+       {{"run.txt", "run01.txt\n  absent.txt\n"},
+        {"run01.txt", complete},
         {"weather.txt", constantWeather(30, 15)}},
        {},
        "run.txt:2:3: error: run input file 'absent.txt' does not exist or cannot be opened; its "
@@ -141,7 +165,8 @@ TEST(Check, RunInputErrors) {
 TEST(Check, RunInputWarnings) {
   expectCases({
       {"a whole-number field with a fraction stops at the fraction",
-       runWith({{"plantingDoy", "150.0"}}), {"run01.txt"},
+       runWith({{"plantingDoy", "150.0"}}),
+       {"run01.txt"},
        "run01.txt:2:36: warning: whole-number field plantingDoy is written with a fraction, "
        "'150.0': it reads as 150 and '.0' is taken as the next token\n"
        "run01.txt:2:39: error: token 10 (plantingMonth) should be a whole number but is '.0'; "
@@ -149,7 +174,8 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 1 error, 1 warning\n",
        2},
       {"text glued to a number takes the place of a label word",
-       runWith({{"plantingDepth", "2.5cm"}}), {"run01.txt"},
+       runWith({{"plantingDepth", "2.5cm"}}),
+       {"run01.txt"},
        "run01.txt:5:1: warning: plantingDepth is written '2.5cm': it reads as 2.5 and 'cm' is "
        "taken as the next token\n"
        "run01.txt:6:23: error: token 17 (emergenceDoy) should be a whole number but is "
@@ -158,7 +184,8 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 1 error, 1 warning\n",
        2},
       {"a stem type that is no type, and the factor it leaves at -99",
-       runWith({{"stemType", "3"}}), {"run01.txt"},
+       runWith({{"stemType", "3"}}),
+       {"run01.txt"},
        "run01.txt:13:1: warning: stemType is 3; only 1 and 2 are stem termination types, and "
        "the defaults and the decline of node appearance depend on it\n"
        "run01.txt:14:41: warning: UnifFactor is -99 and gets no default for stemType 3 under "
@@ -166,7 +193,8 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"factors the table option leaves at -99",
-       runWith({{"stemType", "0"}, {"paramOption", "2"}, {"UnifFactor", "0.5"}}), {"run01.txt"},
+       runWith({{"stemType", "0"}, {"paramOption", "2"}, {"UnifFactor", "0.5"}}),
+       {"run01.txt"},
        "run01.txt:13:1: warning: stemType is 0; only 1 and 2 are stem termination types, and "
        "the defaults and the decline of node appearance depend on it\n"
        "run01.txt:15:1: warning: R1Factor is -99 and gets no default for stemType 0 under "
@@ -180,7 +208,8 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 0 errors, 5 warnings\n",
        1},
       {"photoperiod switches other than 0 or 1",
-       runWith({{"photoSwitchR0", "-1"}, {"photoSwitchR7", "2"}}), {"run01.txt"},
+       runWith({{"photoSwitchR0", "-1"}, {"photoSwitchR7", "2"}}),
+       {"run01.txt"},
        "run01.txt:57:33: warning: photoSwitchR0 is -1; a photoperiod switch is 0 (off) or 1 "
        "(on), and it is not used\n"
        "run01.txt:59:1: warning: photoSwitchR7 is 2; a photoperiod switch is 0 (off) or 1 (on), "
@@ -188,7 +217,8 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"cardinal temperatures out of order",
-       runWith({{"ToptR1", "8"}, {"TminNode", "30"}, {"ToptNode", "30"}}), {"run01.txt"},
+       runWith({{"ToptR1", "8"}, {"TminNode", "30"}, {"ToptNode", "30"}}),
+       {"run01.txt"},
        "run01.txt:38:9: warning: the cardinal temperatures of node appearance (TminNode 30, "
        "ToptNode 30, TmaxNode 40) are not in the order Tmin < Topt < Tmax\n"
        "run01.txt:41:9: warning: the cardinal temperatures of R0 to R1 (TminR1 10, ToptR1 8, "
@@ -196,8 +226,11 @@ TEST(Check, RunInputWarnings) {
        "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"given photoperiods out of order in S3 calibration mode",
-       runWith({{"paramOption", "-88"}, {"R35Fraction", "0.5"}, {"PcrR5Factor", "0.6"},
-                {"PcrR7Factor", "1"}, {"PoptR7Factor", "-99"}}),
+       runWith({{"paramOption", "-88"},
+                {"R35Fraction", "0.5"},
+                {"PcrR5Factor", "0.6"},
+                {"PcrR7Factor", "1"},
+                {"PoptR7Factor", "-99"}}),
        {"run01.txt"},
        "run01.txt:23:9: warning: the given photoperiods of R1 to R5 are not in the order "
        "optimum < critical: PoptBase x PoptR5Factor = 12 h, PcrBase x PcrR5Factor = 10.8 h; "
@@ -206,18 +239,23 @@ TEST(Check, RunInputWarnings) {
        "given) multiplies in as it stands\n"
        "1 file checked, 0 errors, 2 warnings\n",
        1},
-      {"a paramOption that names no option", runWith({{"paramOption", "-1"}}), {"run01.txt"},
+      {"a paramOption that names no option",
+       runWith({{"paramOption", "-1"}}),
+       {"run01.txt"},
        "run01.txt:52:1: warning: paramOption -1 names no option (-99 default, -88 S3, 0 or "
        "more maturity-group table): the photoperiod thresholds stay 0\n"
        "1 file checked, 0 errors, 1 warning\n",
        1},
-      {"no planting and no emergence date", runWith({{"plantingDoy", "-99"}}), {"run01.txt"},
+      {"no planting and no emergence date",
+       runWith({{"plantingDoy", "-99"}}),
+       {"run01.txt"},
        "run01.txt:2:36: warning: neither a planting date nor an emergence date is given (all "
        "six are -99)\n"
        "1 file checked, 0 errors, 1 warning\n",
        1},
       {"days of year outside 1 to 365, with no weather record",
-       runWith({{"plantingDoy", "400"}, {"emergenceDoy", "0"}}), {"run01.txt"},
+       runWith({{"plantingDoy", "400"}, {"emergenceDoy", "0"}}),
+       {"run01.txt"},
        "run01.txt:2:36: warning: plantingDoy 400 is outside the days of year 1 to 365\n"
        "run01.txt:2:36: warning: no record of 'weather.txt' has the planting date (day of year "
        "400)\n"
@@ -239,7 +277,8 @@ TEST(Check, RunInputWarnings) {
 TEST(Check, WeatherErrors) {
   const std::string weather = constantWeather(30, 15);
   expectCases({
-      {"a header shorter than 27 tokens", {{"wx.txt", "WEATHER FILE SITE X LATITUDE 40.0\n"}},
+      {"a header shorter than 27 tokens",
+       {{"wx.txt", "WEATHER FILE SITE X LATITUDE 40.0\n"}},
        {"--weather", "wx.txt"},
        "wx.txt:1:34: error: the header ends after 6 of its 27 tokens: no site, latitude or "
        "record is read\n"
@@ -254,7 +293,8 @@ TEST(Check, WeatherErrors) {
        "1 file checked, 1 error, 0 warnings\n",
        2},
       {"a record that cannot be read",
-       {{"wx.txt", weatherWithRecord(3, "2007 3 1 3 0.0 NA 15 15.0 10.0 5.0 3.0")}}, {"wx.txt"},
+       {{"wx.txt", weatherWithRecord(3, "2007 3 1 3 0.0 NA 15 15.0 10.0 5.0 3.0")}},
+       {"wx.txt"},
        "wx.txt:7:16: error: record 3, column 6 (tmax) should be a real number but is 'NA'; "
        "reading stops here and records 3 to 365 repeat record 2\n"
        "1 file checked, 1 error, 0 warnings\n",
@@ -273,12 +313,15 @@ TEST(Check, WeatherErrors) {
        "reading stops here and records 2 to 365 repeat record 1\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"fewer than 365 records", {{"wx.txt", firstLines(weather, 4 + 200)}}, {"wx.txt"},
+      {"fewer than 365 records",
+       {{"wx.txt", firstLines(weather, 4 + 200)}},
+       {"wx.txt"},
        "wx.txt:204:42: error: the file holds 200 records, fewer than the 365 that every pass "
        "reads; records 201 to 365 repeat record 200\n"
        "1 file checked, 1 error, 0 warnings\n",
        2},
-      {"a last record cut short", {{"wx.txt", firstLines(weather, 4 + 9) + "2007 10 1 10 0.0\n"}},
+      {"a last record cut short",
+       {{"wx.txt", firstLines(weather, 4 + 9) + "2007 10 1 10 0.0\n"}},
        {"wx.txt"},
        "wx.txt:14:17: error: record 10 ends before its column 6 (tmax); records 10 to 365 "
        "repeat record 9\n"
@@ -290,7 +333,8 @@ TEST(Check, WeatherErrors) {
 TEST(Check, WeatherWarnings) {
   // 2 January 2007 to 1 January 2008: no day skipped at the turn of the year
   std::string shifted = constantWeather(30, 15);
-  shifted.erase(shifted.find("2007 1 1 1 "), shifted.find("2007 2 1 2 ") - shifted.find("2007 1 1 1 "));
+  shifted.erase(shifted.find("2007 1 1 1 "),
+                shifted.find("2007 2 1 2 ") - shifted.find("2007 1 1 1 "));
   shifted += "2008 1 1 1 0.0 30 15 15.0 10.0 5.0 3.0\n";
   expectCases({
       {"a latitude poleward of the polar circle",
@@ -301,13 +345,15 @@ TEST(Check, WeatherWarnings) {
        "1 file checked, 0 errors, 1 warning\n",
        1},
       {"a repeated and a skipped day",
-       {{"wx.txt", weatherWithRecord(3, "2007 2 1 2 0.0 30 15 15.0 10.0 5.0 3.0")}}, {"wx.txt"},
+       {{"wx.txt", weatherWithRecord(3, "2007 2 1 2 0.0 30 15 15.0 10.0 5.0 3.0")}},
+       {"wx.txt"},
        "wx.txt:7:10: warning: record 3: repeats day of year 2\n"
        "wx.txt:8:10: warning: record 4: skips from day of year 2 to 4\n"
        "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"a day going back",
-       {{"wx.txt", weatherWithRecord(3, "2007 1 1 1 0.0 30 15 15.0 10.0 5.0 3.0")}}, {"wx.txt"},
+       {{"wx.txt", weatherWithRecord(3, "2007 1 1 1 0.0 30 15 15.0 10.0 5.0 3.0")}},
+       {"wx.txt"},
        "wx.txt:7:10: warning: record 3: goes back from day of year 2 to 1\n"
        "wx.txt:8:10: warning: record 4: skips from day of year 1 to 4\n"
        "1 file checked, 0 errors, 2 warnings\n",
@@ -332,7 +378,9 @@ TEST(Check, WeatherWarnings) {
        "wx.txt:10:20: warning: record 6: tmin -61 °C is outside -60 to 60 °C\n"
        "1 file checked, 0 errors, 4 warnings\n",
        1},
-      {"records that do not start on 1 January", {{"wx.txt", shifted}}, {"wx.txt"},
+      {"records that do not start on 1 January",
+       {{"wx.txt", shifted}},
+       {"wx.txt"},
        "wx.txt:5:1: warning: the records start on day of year 2 (month 1, day 2), not on 1 "
        "January; the daily series and the output file take record numbers for days of year\n"
        "1 file checked, 0 errors, 1 warning\n",
@@ -401,7 +449,8 @@ TEST(Check, UsageMistakesGoToTheErrorStream) {
   const CheckRun unknown = check({}, {"--wether", "wx.txt"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err.rfind("tarven-check: unknown option '--wether'\nusage: tarven-check", 0), 0u);
+  EXPECT_EQ(unknown.err.rfind("tarven-check: unknown option '--wether'\nusage: tarven-check", 0),
+            0u);
   const CheckRun noList = check({}, {"--list"});
   EXPECT_EQ(noList.status, 2);
   const CheckRun help = check({}, {"--help"});

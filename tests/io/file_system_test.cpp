@@ -33,7 +33,7 @@ TEST(DiskFileSystem, ADirectoryOrAMissingFileCannotBeRead) {
   std::filesystem::create_directory(folder.path / "weather.txt");
   DiskFileSystem files;
   for (const std::string& path : {(folder.path / "weather.txt").string(),
-                                 (folder.path / "missing.txt").string(), std::string()}) {
+                                  (folder.path / "missing.txt").string(), std::string()}) {
     std::string contents = "left over";
     EXPECT_FALSE(files.readFile(path, contents)) << path;
     EXPECT_EQ(contents, "") << path;

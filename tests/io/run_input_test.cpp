@@ -2,6 +2,8 @@
 // is glued to text or written with a fraction is read, and what the record
 // holds when the reading stops early.
 
+#include "io/run_input.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,6 @@
 #include <type_traits>
 #include <variant>
 
-#include "io/run_input.h"
 #include "support/program_runner.h"
 
 namespace tarven {
@@ -126,9 +127,8 @@ void expectResetFrom(const RunInput& in, const std::string& from) {
   for (const RunInputField& field : runInputFields) {
     reached = reached || from == field.name;
     if (!reached) continue;
-    std::visit(
-        [&](auto member) { EXPECT_EQ(in.*member, reset.*member) << "field " << field.name; },
-        field.member);
+    std::visit([&](auto member) { EXPECT_EQ(in.*member, reset.*member) << "field " << field.name; },
+               field.member);
   }
   EXPECT_TRUE(reached) << "no field " << from;
 }

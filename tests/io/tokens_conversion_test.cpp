@@ -63,6 +63,8 @@ void expectLikeLibrary(const std::string& text) {
 }
 
 TEST(TokenConversionTest, HardCasesMatchTheCLibrary) {
+  // A table, the cases of one kind on shared lines, laid out by hand.
+  // clang-format off
   const char* cases[] = {
       // the everyday numbers of the input files
       "0.0", "-0.0", "+0", "40.78", "-73.97", "-99", "-99.0", "-88", "0.015", "1e-3",
@@ -87,6 +89,7 @@ TEST(TokenConversionTest, HardCasesMatchTheCLibrary) {
       "000000000000000000000000000001.5", "1e0000000000000000000000000000002",
       "1e-99999999999", "1e99999999999", "0e99999999999",
   };
+  // clang-format on
   for (const char* text : cases) expectLikeLibrary(text);
   // A mantissa of 800 digits, longer than any fast path.
   std::string longMantissa = "0.";

@@ -2,14 +2,14 @@
 // whole number or a real reaches into a word, which numbers cannot be read,
 // and that the first token that cannot be read ends the reading for good.
 
+#include "io/tokens.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cfloat>
 #include <climits>
 #include <string>
-
-#include "io/tokens.h"
 
 namespace tarven {
 namespace {
@@ -24,9 +24,9 @@ std::string nextWord(TokenCursor& cursor) {
 struct IntCase {
   const char* text;
   bool read;
-  int value;           // when read
-  const char* rest;    // next word after the number, when read
-  TokenStop stop;      // when not read
+  int value;         // when read
+  const char* rest;  // next word after the number, when read
+  TokenStop stop;    // when not read
 };
 
 TEST(TokensTest, WholeNumbers) {

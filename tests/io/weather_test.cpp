@@ -2,13 +2,14 @@
 // each record delivers, and what a pass gets from a file that is missing,
 // short or broken.
 
+#include "io/weather.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "io/weather.h"
 #include "model/phenology.h"
 #include "support/program_runner.h"
 
@@ -133,9 +134,8 @@ TEST_F(WeatherTest, UnreadableRecordRepeatsThePreviousOneToTheEnd) {
     int lastGood;  // record number of the last complete record
   };
   const Case cases[] = {
-      {"file ends in the middle of record 201", header("SITE", "40.0") + records(1, 200) +
-                                                    "2007 1 1 201 0.5",
-       200},
+      {"file ends in the middle of record 201",
+       header("SITE", "40.0") + records(1, 200) + "2007 1 1 201 0.5", 200},
       {"no number for tmax in record 100",
        header("SITE", "40.0") + records(1, 99) + "2007 1 1 100 0.5 NA 5.0 15.0 2.0 4.0 3.0\n" +
            records(101, 365),

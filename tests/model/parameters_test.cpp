@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "support/program_runner.h"
 

@@ -47,7 +47,7 @@ TEST(ReproductivePass, DatesR35R5AndR7FromTheDayAfterR1) {
   EXPECT_EQ(r.season.R5ProgressSeries[200], 0.0);
   EXPECT_EQ(r.season.R5ProgressSeries[201], 0.25);
   EXPECT_EQ(r.season.R5ProgressSeries[204], 1.0);
-  EXPECT_EQ(r.season.R5ProgressSeries[365], 1.0);  // capped
+  EXPECT_EQ(r.season.R5ProgressSeries[365], 1.0);     // capped
   EXPECT_EQ(describe(r.cal().r35), "202 7/21/2007");  // exactly R35Fraction still counts
   EXPECT_EQ(describe(r.cal().r5), "203 7/22/2007");   // exactly 1.0 does not
   EXPECT_EQ(r.season.acc.nodeEndStart, 203.0f);
@@ -111,8 +111,8 @@ TEST(ReproductivePass, DaysAtOrAboveTheCriticalPhotoperiodAddNoProgress) {
 }
 
 TEST(ReproductivePass, SlowsR1ToR5OnHotDaysOfThe23DaysAfterR1) {
-  Reproductive r(seasonWeather(testing::usualDay,
-                               {{201, hot}, {222, nearlyHot}, {223, hot}, {224, hot}}));
+  Reproductive r(
+      seasonWeather(testing::usualDay, {{201, hot}, {222, nearlyHot}, {223, hot}, {224, hot}}));
   r.r5Rate(rate);
   r.run();
   EXPECT_EQ(r.dailyR5Progress(201), rate / 2);

@@ -158,7 +158,8 @@ TEST(ConsoleSummaryTest, OutputFileShownOnlyWhenTheSwitchIsOne) {
     workedExample(in, season);
     in.outputSwitch = c.outputSwitch;
     const std::string summary = summaryOf("run01.txt", in, season);
-    EXPECT_EQ(lineStartingWith(summary, "Output File"), std::string("Output File    : \t") + c.shown);
+    EXPECT_EQ(lineStartingWith(summary, "Output File"),
+              std::string("Output File    : \t") + c.shown);
     EXPECT_NE(summary.find("\nSee output file (.out) for detail V-Stage Simulation\n"),
               std::string::npos);
   }
@@ -195,7 +196,8 @@ TEST(ConsoleSummaryTest, PlantingGivenByDayOfYearOrByMonthAndDay) {
     EXPECT_EQ(lineStartingWith(summary, "Planting_Depth"),
               c.planting ? "Planting_Depth :\t2.5 cm" : "(none)");
     EXPECT_EQ(lineStartingWith(summary, "Planting "), c.plantingRow);
-    EXPECT_EQ(lineStartingWith(summary, "Emergence "), "Emergence              137          5/17/2007");
+    EXPECT_EQ(lineStartingWith(summary, "Emergence "),
+              "Emergence              137          5/17/2007");
   }
 }
 

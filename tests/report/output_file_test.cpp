@@ -291,13 +291,12 @@ TEST(OutputFileWriting, ALaterRunNamingTheSameFileReplacesIt) {
   testing::writeText(work.path / "same.out", leftover);
   testing::writeText(work.path / "weather.txt", testing::constantWeather(25, 15));
   testing::writeText(work.path / "run.txt", "first.txt second.txt");
-  testing::writeText(work.path / "first.txt",
-                     testing::runInputText({{"outputFile", "same.out"}, {"cultivarName", "FIRST"}}));
-  testing::writeText(work.path / "second.txt", testing::runInputText(
-                                                   {{"outputFile", "same.out"},
-                                                    {"cultivarName", "SECOND"},
-                                                    {"plantingDoy", "-99"},
-                                                    {"emergenceDoy", "150"}}));
+  testing::writeText(work.path / "first.txt", testing::runInputText({{"outputFile", "same.out"},
+                                                                     {"cultivarName", "FIRST"}}));
+  testing::writeText(work.path / "second.txt", testing::runInputText({{"outputFile", "same.out"},
+                                                                      {"cultivarName", "SECOND"},
+                                                                      {"plantingDoy", "-99"},
+                                                                      {"emergenceDoy", "150"}}));
   const testing::ProgramRun run = testing::runInFolder(work.path, "1\n0\n");
   const std::string text = testing::readText(work.path / "same.out");
   EXPECT_EQ(text.substr(0, banner.size()), banner);
@@ -311,15 +310,16 @@ TEST(OutputFileWriting, ALaterRunNamingTheSameFileReplacesIt) {
 TEST(OutputFileWriting, AnEmergenceOutsideTheSeasonGivesACompleteReport) {
   for (const char* emergenceDoy : {"-5", "0", "366", "400", "2147483647", "-2147483648"}) {
     ProgramFiles p;
-    p.runInput("run1.txt", {{"plantingDoy", "-99"},
-                            {"emergenceDoy", emergenceDoy},
-                            {"outputFile", "run1.out"}});
+    p.runInput(
+        "run1.txt",
+        {{"plantingDoy", "-99"}, {"emergenceDoy", emergenceDoy}, {"outputFile", "run1.out"}});
     const testing::ProgramRun run = testing::runOnFiles(p.files, "1\n0\n");
     EXPECT_EQ(run.status, 0);
     const std::string& text = p.files.files["run1.out"];
     EXPECT_NE(text.find("Emergence            \t" + std::string(emergenceDoy) + "\t-99/-99/0\n"),
               std::string::npos)
-        << emergenceDoy << "\n" << text;
+        << emergenceDoy << "\n"
+        << text;
     EXPECT_NE(text.find("\n\nV-STAGE_SIMULATION\n\nDOY\tV-Stage\n"), std::string::npos);
   }
 }
@@ -342,7 +342,8 @@ TEST(OutputFileWriting, APlantingAtTheEndOfTheYearReportsOnlyDaysOfTheSeason) {
     const std::string& text = p.files.files["run1.out"];
     EXPECT_EQ(between(text, "DOY\tMO\tDA\tYR\n", "\n"), c.radicleRow) << c.plantingDoy;
     EXPECT_EQ(between(text, "DOY\tHCLength_(cm)\n", "\n\nV-STAGE"), c.hypocotylRows)
-        << c.plantingDoy << "\n" << text;
+        << c.plantingDoy << "\n"
+        << text;
   }
 }
 

@@ -32,10 +32,13 @@ std::string built(Fixed real) {
 TEST(ReportText, RealsAreWrittenAsPrintfWritesThem) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double values[] = {
-      0.0, -0.0, 40.78, 47.61, 1.5, 3.0f, 4.3f, 0.6f,  // the single-precision values as doubles
-      0.125, 0.375, 2.675, 1.005, 0.045,               // ties and near-ties of the decimal
-      -0.004, -0.005, -0.05, 99999999999.995,          // rounding to -0.00, and carries
-      5e-324, 1e-300, 1e300, -1.7976931348623157e308, nan, -nan, HUGE_VAL, -HUGE_VAL,
+      0.0,    -0.0,   40.78,    47.61,
+      1.5,    3.0f,   4.3f,     0.6f,  // the single-precision values as doubles
+      0.125,  0.375,  2.675,    1.005,
+      0.045,                                      // ties and near-ties of the decimal
+      -0.004, -0.005, -0.05,    99999999999.995,  // rounding to -0.00, and carries
+      5e-324, 1e-300, 1e300,    -1.7976931348623157e308,
+      nan,    -nan,   HUGE_VAL, -HUGE_VAL,
   };
   for (double value : values)
     for (int decimals : {1, 2}) EXPECT_EQ(built({value, decimals}), printfFixed(value, decimals));

@@ -73,8 +73,8 @@ TEST(ResponseTerms, TemperatureResponseGivesTheSameDoubles) {
     double Tmin, Tmax, Topt;
   };
   const Cardinals cardinals[] = {
-      {7, 40, 30}, {6, 39, 27}, {8, 40, 28}, {10, 30, 20},  // usual, and the optimum midway
-      {0, 0, 0},   {5, 40, 5},  {5, 40, 45}, {30, 10, 20},  // not given, and out of order
+      {7, 40, 30},        {6, 39, 27}, {8, 40, 28}, {10, 30, 20},  // usual, and the optimum midway
+      {0, 0, 0},          {5, 40, 5},  {5, 40, 45}, {30, 10, 20},  // not given, and out of order
       {-2.5, 33.3, 21.7},
   };
   for (const Cardinals& c : cardinals) {

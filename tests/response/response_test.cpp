@@ -67,8 +67,8 @@ TEST(ExponentialPhotoperiodResponse, RisesBelowTheCriticalPhotoperiodAndIsZeroAb
 
 TEST(TrapezoidTemperatureResponse, RisesHoldsAndFalls) {
   // Tb 10, To1 20, To2 30, Tm 40
-  const Case cases[] = {{5, 0},     {10, 0},     {15, 0.5}, {20, 1}, {25, 1},
-                        {30, 1},    {32.5, 0.75}, {40, 0},  {45, 0}};
+  const Case cases[] = {{5, 0},  {10, 0},      {15, 0.5}, {20, 1}, {25, 1},
+                        {30, 1}, {32.5, 0.75}, {40, 0},   {45, 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(fTspl(c.x, 10, 20, 30, 40), c.expected) << c.x;
 }
 
@@ -126,8 +126,8 @@ struct DayLengthCase {
 
 TEST(DayLength, FollowsTheSunriseEquation) {
   const DayLengthCase cases[] = {
-      {40, 0, 172, 14.8443},  {40, 0, 355, 9.1563},  {-40, 0, 172, 9.1557},
-      {40, 6, 172, 16.1107},  {66.5, 0, 172, 23.4130},
+      {40, 0, 172, 14.8443}, {40, 0, 355, 9.1563},    {-40, 0, 172, 9.1557},
+      {40, 6, 172, 16.1107}, {66.5, 0, 172, 23.4130},
   };
   for (const DayLengthCase& c : cases)
     EXPECT_NEAR(dayLength(c.latitude, c.sunAngle, c.doy), c.hours, 5e-5)
@@ -140,8 +140,8 @@ TEST(DayLength, IsTwelveHoursEveryDayOnTheEquator) {
 
 TEST(DayLength, IsTheWholeDayInPolarDayAndNoneInPolarNight) {
   const DayLengthCase cases[] = {
-      {67, 0, 172, 24},  {80, 0, 172, 24}, {-67, 0, 355, 24}, {90, 0, 172, 24},
-      {67, 0, 355, 0},   {80, 0, 355, 0},  {-67, 0, 172, 0},  {-90, 0, 172, 0},
+      {67, 0, 172, 24}, {80, 0, 172, 24}, {-67, 0, 355, 24}, {90, 0, 172, 24},
+      {67, 0, 355, 0},  {80, 0, 355, 0},  {-67, 0, 172, 0},  {-90, 0, 172, 0},
   };
   for (const DayLengthCase& c : cases)
     EXPECT_EQ(dayLength(c.latitude, c.sunAngle, c.doy), c.hours)

@@ -1,12 +1,11 @@
 #include "support/program_runner.h"
 
-#include "io/calendar.h"
-
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "app/driver.h"
+#include "io/calendar.h"
 #include "io/run_input.h"
 
 namespace tarven::testing {
@@ -70,6 +69,8 @@ namespace {
 
 // A plausible complete run input, by field name.
 const std::map<std::string, std::string>& defaultValues() {
+  // A table, several fields to a line, laid out by hand.
+  // clang-format off
   static const std::map<std::string, std::string> values = {
       {"weatherFile", "weather.txt"}, {"plantingDoy", "130"}, {"plantingMonth", "-99"},
       {"plantingDay", "-99"}, {"plantingDepth", "4.0"}, {"emergenceDoy", "-99"},
@@ -93,6 +94,7 @@ const std::map<std::string, std::string>& defaultValues() {
       {"sunAngleR0", "0.0"}, {"sunAngleR5", "5.3"}, {"sunAngleR7", "3.2"},
       {"NodeRmax", "0.455"}, {"nodeEndScale", "0.79"}, {"nodeEndOffset", "2.2"},
       {"nodeEndRate", "0.3"}};
+  // clang-format on
   return values;
 }
 

@@ -84,8 +84,8 @@ struct SeasonFixture {
 
 // "doy month/day/year", for comparing stage dates with readable messages.
 inline std::string describe(const StageDate& s) {
-  return std::to_string(s.doy) + " " + std::to_string(s.month) + "/" + std::to_string(s.day) +
-         "/" + std::to_string(s.year);
+  return std::to_string(s.doy) + " " + std::to_string(s.month) + "/" + std::to_string(s.day) + "/" +
+         std::to_string(s.year);
 }
 
 }  // namespace tarven::testing
