@@ -6,6 +6,8 @@
 // written as CR LF and a leading byte-order mark read exactly like the plain
 // file.
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(sameDay(day, k == 0 ? none : file.records[k - 1]));
     }
   }
+
+  // Records share a mean-temperature number exactly when their mean
+  // temperatures are equal to the bit.
+  std::array<std::uint64_t, tarven::seasonRecords> bitsOfClass{};
+  std::array<bool, tarven::seasonRecords> seen{};
+  std::array<int, tarven::seasonRecords> classOfFirst{};
+  for (int k = 0; k < tarven::seasonRecords; ++k) {
+    const std::uint16_t c = file.tmeanClass[k];
+    const auto bits = std::bit_cast<std::uint64_t>(file.records[k].tmean);
+    FUZZ_CHECK(c < tarven::seasonRecords);
+    if (!seen[c]) {
+      seen[c] = true;
+      bitsOfClass[c] = bits;
+    }
+    FUZZ_CHECK(bitsOfClass[c] == bits);
+    classOfFirst[k] = c;
+  }
+  for (int k = 1; k < tarven::seasonRecords; ++k)
+    if (std::bit_cast<std::uint64_t>(file.records[k].tmean) ==
+        std::bit_cast<std::uint64_t>(file.records[k - 1].tmean))
+      FUZZ_CHECK(classOfFirst[k] == classOfFirst[k - 1]);
 
   static tarven::WeatherFile crlfFile;
   crlfFile = tarven::WeatherFile{};

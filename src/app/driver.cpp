@@ -54,6 +54,12 @@ Answer askAgainUntilAnswered(Console console, const char* request) {
 
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
                    const LocalClock& clock) {
+  WeatherCache weather;
+  return doRun(inputFileName, console, files, clock, weather);
+}
+
+CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
+                   const LocalClock& clock, WeatherCache& weatherFiles) {
   CompletedRun run;
   // the run input and its weather file, each read once for the whole run
   LoadedRunInput loaded = loadRunInput(files, inputFileName);
@@ -63,7 +69,7 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
   }
   run.input = std::move(loaded.input);
   const RunInput& input = run.input;
-  const WeatherFile weather = loadWeather(files, input.weatherFile);
+  const WeatherFile& weather = weatherFiles.load(files, input.weatherFile);
 
   run.model = simulateRun(input, weather);
   for (std::string_view message : run.model.messages) line(console.out, message);
@@ -95,7 +101,8 @@ void runList(Console console, FileSystem& files, const LocalClock& clock) {
   }
   RunListReader names(*list);
   RunListEntry entry;
-  while (names.next(entry)) doRun(entry.name, console, files, clock);
+  WeatherCache weather;
+  while (names.next(entry)) doRun(entry.name, console, files, clock, weather);
 }
 
 int runProgram(Console console, FileSystem& files, const LocalClock& clock) {

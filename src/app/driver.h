@@ -11,6 +11,7 @@
 
 #include "io/file_system.h"
 #include "io/run_input.h"
+#include "io/weather.h"
 #include "model/phenology.h"
 
 namespace tarven {
@@ -51,5 +52,9 @@ struct CompletedRun {
 // computed.
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
                    const LocalClock& clock);
+// The same, for a series of runs that share `weather`, so that a weather file
+// whose bytes have not changed since an earlier run is not parsed again.
+CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
+                   const LocalClock& clock, WeatherCache& weather);
 
 }  // namespace tarven

@@ -95,9 +95,10 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   int position = 0;
   RunListReader names(*list);
   RunListEntry entry;
+  WeatherCache weather;
   while (names.next(entry)) {
     ++position;
-    const CompletedRun run = doRun(entry.name, runConsole, files, clock);
+    const CompletedRun run = doRun(entry.name, runConsole, files, clock, weather);
     failed = failed || !run.failures.empty();
     if (stages) writeStagesRow(*stages, position, entry.name, run);
     if (daily) writeDailyRows(*daily, position, entry.name, run);

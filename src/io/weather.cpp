@@ -1,5 +1,9 @@
 #include "io/weather.h"
 
+#include <algorithm>
+#include <bit>
+#include <utility>
+
 namespace tarven {
 
 namespace {
@@ -69,17 +73,51 @@ void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap*
       file.records[k] = previous;
     }
   }
+  classifyMeanTemperatures(file);
 }
 
-WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
-  WeatherFile file;
-  std::string text;
-  if (files.readFile(fileName, text)) {
-    dropByteOrderMark(text);
-    parseWeatherFile(text, file);
+void classifyMeanTemperatures(WeatherFile& file) {
+  // records in the order of their mean temperature's bits, then numbered by
+  // distinct bit pattern
+  std::array<std::pair<std::uint64_t, std::uint16_t>, seasonRecords> order;
+  for (int k = 0; k < seasonRecords; ++k)
+    order[k] = {std::bit_cast<std::uint64_t>(file.records[k].tmean), static_cast<std::uint16_t>(k)};
+  std::sort(order.begin(), order.end());
+  std::uint16_t number = 0;
+  for (int k = 0; k < seasonRecords; ++k) {
+    if (k > 0 && order[k].first != order[k - 1].first) ++number;
+    file.tmeanClass[order[k].second] = number;
   }
+}
+
+namespace {
+
+WeatherFile parsedText(std::string text) {
+  WeatherFile file;
+  dropByteOrderMark(text);
+  parseWeatherFile(text, file);
   file.cursor = TokenCursor{};  // the text is gone once parsed
   return file;
+}
+
+}  // namespace
+
+WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
+  std::string text;
+  if (!files.readFile(fileName, text)) return WeatherFile{};
+  return parsedText(std::move(text));
+}
+
+const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& fileName) {
+  std::string text;
+  if (!files.readFile(fileName, text)) return notOpened_;
+  auto found = entries_.find(fileName);
+  if (found != entries_.end() && found->second.text == text) return found->second.parsed;
+  if (found == entries_.end() && entries_.size() >= capacity) entries_.clear();
+  Entry& entry = entries_[fileName];
+  entry.parsed = parsedText(text);
+  entry.text = std::move(text);
+  return entry.parsed;
 }
 
 }  // namespace tarven

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,10 @@ struct WeatherFile {
   TokenCursor cursor;  // where the reading stopped, and why (cursor.stop)
   int stopRecord = 0;  // record (1-based) whose reading failed; 0 = header or none
   int stopColumn = 0;  // column (1 to 11) of that record that could not be read
+  // Records whose mean temperatures are equal (to the last bit) share a
+  // number from 0 to 364, so that a pass works out a temperature response
+  // once for each mean temperature of the season.
+  std::array<std::uint16_t, seasonRecords> tmeanClass{};
 };
 
 // Where the tokens of a weather file stand in its text, for tools that point
@@ -64,8 +70,32 @@ struct WeatherTokenMap {
 // `where` is given it also notes where each token read stands.
 void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap* where = nullptr);
 
+// Numbers the records' mean temperatures (WeatherFile::tmeanClass); parsing
+// does it, and so must whoever changes the records afterwards.
+void classifyMeanTemperatures(WeatherFile& file);
+
 // Reads and parses the weather file of a run. A file that cannot be read
 // gives a WeatherFile that is not `opened`, whose records are all zeros.
 WeatherFile loadWeather(FileSystem& files, const std::string& fileName);
+
+// The parsed weather files of a series of runs, kept while their bytes stay
+// the same. Every run still reads its weather file, so that a file changed
+// between runs is seen; only its parsing is saved when the bytes equal those
+// of the copy kept. The cache belongs to whoever makes the runs (one per
+// thread); it holds at most `capacity` files.
+class WeatherCache {
+ public:
+  static constexpr std::size_t capacity = 64;
+  // The weather file as loadWeather gives it; valid until the next call.
+  const WeatherFile& load(FileSystem& files, const std::string& fileName);
+
+ private:
+  struct Entry {
+    std::string text;  // the bytes the parsed file was made from
+    WeatherFile parsed;
+  };
+  std::map<std::string, Entry> entries_;
+  WeatherFile notOpened_;
+};
 
 }  // namespace tarven

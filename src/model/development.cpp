@@ -11,16 +11,19 @@ void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherF
                     Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
-  const TemperatureResponse unifResponse =
-      temperatureResponse(in.TminUnif, in.TmaxUnif, in.ToptUnif);
-  const TemperatureResponse nodeResponse =
-      temperatureResponse(in.TminNode, in.TmaxNode, in.ToptNode);
+  PassTemperatureResponse fTUnifOf(temperatureResponse(in.TminUnif, in.TmaxUnif, in.ToptUnif),
+                                   weather);
+  PassTemperatureResponse fTNodeOf(temperatureResponse(in.TminNode, in.TmaxNode, in.ToptNode),
+                                   weather);
+  // the cardinal temperatures of both are often the same
+  const bool unifAsNode = sameCardinals(fTUnifOf.response(), fTNodeOf.response());
   weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
     // node appearance factor, kept for every record for the V-stage simulation
-    season.fTNodeSeries[recordNumber] = fT(rec.tmean, nodeResponse);
+    const double fTNode = fTNodeOf(recordNumber, rec);
+    season.fTNodeSeries[recordNumber] = fTNode;
     // the day's rate changes nothing on a record the pass does not count
     if (!counted(rec, cal.emergence.doy, 1)) return;
-    const double fTUnif = fT(rec.tmean, unifResponse);
+    const double fTUnif = unifAsNode ? fTNode : fTUnifOf(recordNumber, rec);
     const double unifRate = in.UnifRmax * p.UnifFactor * fTUnif;  // per day
     acc.unifProgress += unifRate;
     if (acc.unifProgress <= p.V0Fraction) stamp(cal.v0, rec);
@@ -50,10 +53,10 @@ void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& wea
             Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
-  const TemperatureResponse R1Response = temperatureResponse(in.TminR1, in.TmaxR1, in.ToptR1);
-  weatherPass(weather, season, [&](int, const WeatherDay& rec) {
+  PassTemperatureResponse fTR1Of(temperatureResponse(in.TminR1, in.TmaxR1, in.ToptR1), weather);
+  weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
     if (!counted(rec, cal.r0.doy, 1)) return;
-    const double fTR1 = fT(rec.tmean, R1Response);
+    const double fTR1 = fTR1Of(recordNumber, rec);
     const double R1Rate = p.R1Factor * p.R1Rmax * fTR1;  // per day
     acc.R1Progress += R1Rate;
     if (acc.R1Progress >= 1) acc.R1Progress = 1;

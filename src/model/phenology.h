@@ -5,10 +5,13 @@
 // writes them, and leaves what it computes in the run's Season.
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "io/run_input.h"
 #include "io/weather.h"
 #include "model/parameters.h"
+#include "response/response.h"
 
 namespace tarven {
 
@@ -162,6 +165,41 @@ void weatherPass(const WeatherFile& weather, Season& season, OnRecord&& onRecord
   if (&passHeader(weather, season) != &season.header) season.header = weather.header;
   for (int recordNumber = 1; recordNumber <= seasonRecords; ++recordNumber)
     onRecord(recordNumber, weather.records[recordNumber - 1]);
+}
+
+// The temperature response of one phase over the records of a pass, worked
+// out once for each mean temperature of the season: records of equal mean
+// temperature give the same factor, fT(rec.tmean, response) to the last bit.
+class PassTemperatureResponse {
+ public:
+  PassTemperatureResponse(const TemperatureResponse& response, const WeatherFile& weather)
+      : response_(response), classes_(weather.tmeanClass) {}
+  const TemperatureResponse& response() const { return response_; }
+  double operator()(int recordNumber, const WeatherDay& rec) {
+    const std::uint16_t c = classes_[recordNumber - 1];
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(rec.tmean);
+    // the mean temperature is compared as well, so a record changed after
+    // the numbering is worked out afresh
+    if (!known_[c] || tmeanBits_[c] != bits) {
+      factors_[c] = fT(rec.tmean, response_);
+      tmeanBits_[c] = bits;
+      known_[c] = true;
+    }
+    return factors_[c];
+  }
+
+ private:
+  TemperatureResponse response_;
+  const std::array<std::uint16_t, seasonRecords>& classes_;
+  std::array<double, seasonRecords> factors_;
+  std::array<std::uint64_t, seasonRecords> tmeanBits_;
+  std::array<bool, seasonRecords> known_{};
+};
+
+// Whether two phases respond to temperature alike: the same cardinal
+// temperatures, so that their factors of a day are one value.
+inline bool sameCardinals(const TemperatureResponse& a, const TemperatureResponse& b) {
+  return a.Tmin == b.Tmin && a.Tmax == b.Tmax && a.Topt == b.Topt;
 }
 
 // Everything one run of the model yields.

@@ -14,8 +14,9 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, const Weathe
   const PhotoperiodPair pairR7 = photoperiodR7(in, p);
   const PhotoperiodResponse R5Photoperiod = photoperiodResponse(pairR5.Popt, pairR5.Pcr);
   const PhotoperiodResponse R7Photoperiod = photoperiodResponse(pairR7.Popt, pairR7.Pcr);
-  const TemperatureResponse R5Response = temperatureResponse(in.TminR5, in.TmaxR5, in.ToptR5);
-  const TemperatureResponse R7Response = temperatureResponse(in.TminR7, in.TmaxR7, in.ToptR7);
+  PassTemperatureResponse fTR5Of(temperatureResponse(in.TminR5, in.TmaxR5, in.ToptR5), weather);
+  PassTemperatureResponse fTR7Of(temperatureResponse(in.TminR7, in.TmaxR7, in.ToptR7), weather);
+  const bool R7AsR5 = sameCardinals(fTR7Of.response(), fTR5Of.response());
   const double latitude = passHeader(weather, season).latitude;
   const DayLengthSite siteR5 = dayLengthSite(latitude, in.sunAngleR5);
   const DayLengthSite siteR7 = dayLengthSite(latitude, in.sunAngleR7);
@@ -28,7 +29,7 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, const Weathe
     if (!counted(rec, cal.r1.doy, 1)) return;
     const double dayLengthR5 = dayLength(siteR5, rec.doy);  // hours
     const double dayLengthR7 = dayLength(siteR7, rec.doy);
-    const double fTR5 = fT(rec.tmean, R5Response);
+    const double fTR5 = fTR5Of(recordNumber, rec);
     if (in.photoSwitchR5 == 1) fPbR5 = fPb(dayLengthR5, R5Photoperiod);
     if (in.photoSwitchR5 == 0) fPbR5 = 1;
     double R5Rate = p.R5Rmax * p.R5Factor * fTR5 * fPbR5;  // per day
@@ -36,7 +37,7 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, const Weathe
     // slow R1 to R5 by R5HeatFactor
     if (rec.tmax >= 32.0 && !counted(rec, cal.r1.doy, 24))
       R5Rate = in.R5HeatFactor * (p.R5Rmax * p.R5Factor) * fTR5 * fPbR5;
-    const double fTR7 = fT(rec.tmean, R7Response);
+    const double fTR7 = R7AsR5 ? fTR5 : fTR7Of(recordNumber, rec);
     if (in.photoSwitchR7 == 1) fPbR7 = fPb(dayLengthR7, R7Photoperiod);
     if (in.photoSwitchR7 == 0) fPbR7 = 1;
     const double R7Rate = p.R7Rmax * p.R7Factor * fTR7 * fPbR7;  // per day

@@ -32,15 +32,12 @@ PhotoperiodResponse photoperiodResponse(double Popt, double Pcr) {
 }
 
 double fPb(double P, const PhotoperiodResponse& r) {
-  double value;
-  if (P <= r.Pb || P >= r.Pcr) {
-    value = 0;
-  } else {
-    value = std::pow(((P - r.Pb) / (r.Popt - r.Pb)) * std::pow((r.Pcr - P) / (r.Pcr - r.Popt), r.c),
-                     r.alpha);
-  }
-  if (P < r.Popt) value = 1;
-  return value;
+  // days shorter than the optimum give the full rate, whatever the beta
+  // curve would give there: the curve is not worked out for them
+  if (P < r.Popt) return 1;
+  if (P <= r.Pb || P >= r.Pcr) return 0;
+  return std::pow(((P - r.Pb) / (r.Popt - r.Pb)) * std::pow((r.Pcr - P) / (r.Pcr - r.Popt), r.c),
+                  r.alpha);
 }
 
 double fPb(double P, double Popt, double Pcr) { return fPb(P, photoperiodResponse(Popt, Pcr)); }

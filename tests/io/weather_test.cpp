@@ -305,3 +305,56 @@ TEST(ParseWeatherFile, TwoWordSiteStopsAtTheLatitude) {
 
 }  // namespace
 }  // namespace tarven
+
+namespace tarven {
+namespace {
+
+// A series of runs reads its weather file every run and parses it again only
+// when its bytes changed.
+TEST(WeatherCache, ReparsesAWeatherFileOnlyWhenItsBytesChange) {
+  MemoryFileSystem files;
+  files.files["wx.txt"] = testing::constantWeather(20.0, 10.0);
+  WeatherCache cache;
+  const WeatherFile* first = &cache.load(files, "wx.txt");
+  EXPECT_EQ(first->records[0].tmax, 20.0);
+  EXPECT_EQ(&cache.load(files, "wx.txt"), first) << "same bytes: the parsed copy";
+  files.files["wx.txt"] = testing::constantWeather(25.0, 10.0);
+  EXPECT_EQ(cache.load(files, "wx.txt").records[0].tmax, 25.0) << "changed bytes: parsed afresh";
+  files.files.erase("wx.txt");
+  EXPECT_FALSE(cache.load(files, "wx.txt").opened) << "a file gone since is not served from memory";
+}
+
+TEST(WeatherCache, HoldsABoundedNumberOfFiles) {
+  MemoryFileSystem files;
+  WeatherCache cache;
+  for (std::size_t k = 0; k < 3 * WeatherCache::capacity; ++k) {
+    const std::string name = "wx" + std::to_string(k) + ".txt";
+    files.files[name] = testing::constantWeather(static_cast<double>(k % 30), 0.0);
+    ASSERT_EQ(cache.load(files, name).records[364].tmax, static_cast<double>(k % 30)) << name;
+  }
+}
+
+// Records of equal mean temperature share a number, records of different
+// mean temperature do not, and a pass's response over them is fT to the bit.
+TEST(MeanTemperatureClasses, GroupRecordsOfEqualMeanTemperature) {
+  const std::string text = testing::seasonWeather(
+      {25.0, 15.0}, {{10, {30.0, 10.0}}, {20, {31.0, 9.0}}, {30, {-4.0, -6.0}}});
+  WeatherFile weather;
+  parseWeatherFile(text, weather);
+  EXPECT_EQ(weather.tmeanClass[9], weather.tmeanClass[19]) << "both a mean of 20";
+  EXPECT_EQ(weather.tmeanClass[9], weather.tmeanClass[0]);
+  EXPECT_NE(weather.tmeanClass[29], weather.tmeanClass[0]);
+
+  PassTemperatureResponse response(temperatureResponse(-10.0, 35.0, 25.0), weather);
+  for (int k = 1; k <= seasonRecords; ++k)
+    ASSERT_EQ(response(k, weather.records[k - 1]),
+              fT(weather.records[k - 1].tmean, -10.0, 35.0, 25.0))
+        << k;
+  // a record whose mean temperature changed after the numbering still gets its own factor
+  WeatherDay changed = weather.records[0];
+  changed.tmean = 0.0;
+  EXPECT_EQ(response(1, changed), fT(0.0, -10.0, 35.0, 25.0));
+}
+
+}  // namespace
+}  // namespace tarven
