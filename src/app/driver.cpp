@@ -70,6 +70,13 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
   run.input = std::move(loaded.input);
   const RunInput& input = run.input;
   const WeatherFile& weather = weatherFiles.load(files, input.weatherFile);
+  if (!weatherFiles.seasonError().empty()) {
+    // nothing is run on weather that does not hold the season asked for
+    const std::string message = input.weatherFile + ": error: " + weatherFiles.seasonError();
+    console.err << message << '\n';
+    run.failures.push_back(message);
+    return run;
+  }
 
   run.model = simulateRun(input, weather);
   for (std::string_view message : run.model.messages) line(console.out, message);

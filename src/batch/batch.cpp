@@ -38,7 +38,7 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
   for (const StageField& stage : stageFields) {
     const StageDate& s = run.model.season.calendar.*stage.date;
     if (s.year != 0)
-      csv << ',' << s.doy << ',' << isoDate(s.year, s.month, s.day);
+      csv << ',' << reportedDoy(run.model.season, s) << ',' << isoDate(s.year, s.month, s.day);
     else
       csv << ",,";
   }
@@ -63,9 +63,9 @@ void writeDailyRows(std::ostream& csv, int position, const std::string& inputFil
   const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
   for (int day = 1; day <= seasonRecords; ++day)
-    csv << position << ',' << name << ',' << day << ',' << shortest(s.hcLengthSeries[day]) << ','
-        << shortest(s.fTNodeSeries[day]) << ',' << shortest(s.R5ProgressSeries[day]) << ','
-        << shortest(s.vStageSeries[day]) << rowEnd;
+    csv << position << ',' << name << ',' << reportedDayOfRecord(s, day) << ','
+        << shortest(s.hcLengthSeries[day]) << ',' << shortest(s.fTNodeSeries[day]) << ','
+        << shortest(s.R5ProgressSeries[day]) << ',' << shortest(s.vStageSeries[day]) << rowEnd;
 }
 
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
@@ -95,7 +95,7 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   int position = 0;
   RunListReader names(*list);
   RunListEntry entry;
-  WeatherCache weather;
+  WeatherCache weather = options.seasonStart ? WeatherCache(*options.seasonStart) : WeatherCache();
   while (names.next(entry)) {
     ++position;
     const CompletedRun run = doRun(entry.name, runConsole, files, clock, weather);
@@ -117,6 +117,7 @@ namespace {
 
 const char* const batchUsage =
     "usage: tarven-batch [--list FILE] [--stages FILE.csv] [--daily FILE.csv] [--quiet]\n"
+    "                    [--season-start YYYY-MM-DD]\n"
     "Does the runs of a run list (run.txt unless --list names another) without the\n"
     "dialogue, exactly as the interactive program does them: the same output files,\n"
     "the same console summaries on standard output, the same messages on standard\n"
@@ -125,6 +126,10 @@ const char* const batchUsage =
     "  --stages FILE.csv   write one CSV row of stage dates per run\n"
     "  --daily FILE.csv    write one CSV row per run and day of the daily series\n"
     "  --quiet             print no console summaries\n"
+    "  --season-start YYYY-MM-DD\n"
+    "                      simulate the 365 days from this date, taken from weather\n"
+    "                      files that hold consecutive days of several years; days\n"
+    "                      of year in run inputs mean their first occurrence from it\n"
     "Exit status: 0; 1 when a run gave a failure message (a file that could not be\n"
     "opened); 2 when a CSV file cannot be written or an argument is wrong.\n";
 
@@ -145,6 +150,15 @@ int batchMain(const std::vector<std::string>& arguments, Console console, FileSy
         return 2;
       }
       *value = arguments[++i];
+    } else if (a == "--season-start") {
+      const std::optional<CalendarDate> start =
+          i + 1 < arguments.size() ? parseIsoDate(arguments[i + 1]) : std::nullopt;
+      if (!start) {
+        console.err << "tarven-batch: --season-start needs a date as YYYY-MM-DD\n" << batchUsage;
+        return 2;
+      }
+      options.seasonStart = start;
+      ++i;
     } else if (a == "--quiet") {
       options.quiet = true;
     } else if (a == "--help" || a == "-h") {

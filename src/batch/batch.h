@@ -5,11 +5,13 @@
 // analysis: one row of stage dates per run, and one row per run and day of
 // the daily series.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
+#include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/run_list.h"
 
@@ -20,6 +22,9 @@ struct BatchOptions {
   std::string stagesFile;             // stage dates CSV; empty = not written
   std::string dailyFile;              // daily series CSV; empty = not written
   bool quiet = false;                 // no console summaries (nor S3 messages) on standard output
+  // The season of 365 days from this date, from weather files of several
+  // years; none: the first 365 records of each file, as the program reads them.
+  std::optional<CalendarDate> seasonStart;
 };
 
 // The stages table: a header row, then per run its position in the list

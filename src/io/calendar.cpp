@@ -1,6 +1,10 @@
 #include "io/calendar.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <tuple>
 
 namespace tarven {
 
@@ -43,6 +47,32 @@ std::optional<int> dayOfYear(const CalendarDate& date) {
   const chrono::sys_days day{y / chrono::month(static_cast<unsigned>(date.month)) /
                              chrono::day(static_cast<unsigned>(date.day))};
   return static_cast<int>((day - chrono::sys_days{y / chrono::January / 1}).count()) + 1;
+}
+
+CalendarDate nextDay(const CalendarDate& date) {
+  if (date.day < monthLength(date.month, date.year)) return {date.year, date.month, date.day + 1};
+  if (date.month < 12) return {date.year, date.month + 1, 1};
+  return {date.year + 1, 1, 1};
+}
+
+std::optional<CalendarDate> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  CalendarDate date;
+  for (auto [begin, length, field] :
+       {std::tuple{0, 4, &date.year}, std::tuple{5, 2, &date.month}, std::tuple{8, 2, &date.day}}) {
+    const char* first = text.data() + begin;
+    const auto [end, problem] = std::from_chars(first, first + length, *field);
+    if (problem != std::errc{} || end != first + length || *first == '-' || *first == '+')
+      return std::nullopt;
+  }
+  if (!isValidDate(date.year, date.month, date.day)) return std::nullopt;
+  return date;
+}
+
+std::string isoDate(const CalendarDate& date) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
 }
 
 }  // namespace tarven

@@ -3,6 +3,8 @@
 // carry them: leap years, month lengths, the date of a day of year.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tarven {
 
@@ -29,5 +31,15 @@ std::optional<CalendarDate> dateOfDayOfYear(int year, int doy);
 
 // The day of year of a date; empty when it is not a date.
 std::optional<int> dayOfYear(const CalendarDate& date);
+
+// The day after a date (a valid one).
+CalendarDate nextDay(const CalendarDate& date);
+
+// The date of an ISO 8601 text YYYY-MM-DD (four-digit year); empty when the
+// text is not one or names no day of the calendar.
+std::optional<CalendarDate> parseIsoDate(std::string_view text);
+
+// A date as YYYY-MM-DD (2007-05-10), as ISO 8601 writes it.
+std::string isoDate(const CalendarDate& date);
 
 }  // namespace tarven

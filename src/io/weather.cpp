@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
 #include <utility>
 
 namespace tarven {
@@ -46,6 +47,7 @@ bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
     if (starts) (*starts)[c] = cursor.tokenStart;
   }
   read.tmean = (read.tmax + read.tmin) * 0.5;
+  read.calendarDoy = read.doy;
   day = read;
   return true;
 }
@@ -90,6 +92,72 @@ void classifyMeanTemperatures(WeatherFile& file) {
   }
 }
 
+WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
+                               std::string& error) {
+  WeatherFile season;
+  TokenCursor cursor{text};
+  if (!readHeader(cursor, season.header, nullptr)) {
+    error = "the header cannot be read (27 words, the site one word)";
+    return WeatherFile{};
+  }
+  // Records up to the season's last day, each the day after the one before.
+  std::optional<CalendarDate> previous;
+  int taken = 0;
+  while (taken < seasonRecords) {
+    WeatherDay rec;
+    int column = 0;
+    if (!readRecord(cursor, rec, column, nullptr)) {
+      const bool atEnd = cursor.stop == TokenStop::endOfText && column == 1;
+      const std::string missing = previous ? isoDate(nextDay(*previous)) : isoDate(start);
+      if (!previous && atEnd) {
+        error = "the file holds no record; the season from " + isoDate(start) + " needs 365 days";
+      } else if (atEnd) {
+        error = "the records end on " + isoDate(*previous) + "; the season from " + isoDate(start) +
+                " needs the days from " + missing;
+      } else {
+        error = "the record after " + (previous ? isoDate(*previous) : std::string("the header")) +
+                " cannot be read (column " + std::to_string(column) +
+                "); the first date missing is " + missing;
+      }
+      return WeatherFile{};
+    }
+    const CalendarDate date{rec.year, rec.month, rec.day};
+    const std::optional<int> doy = dayOfYear(date);
+    if (!doy || *doy != rec.doy) {
+      error = "the record " + std::to_string(rec.year) + " " + std::to_string(rec.day) + " " +
+              std::to_string(rec.month) + " " + std::to_string(rec.doy) +
+              " (year, day, month, day of year) is not a date of the calendar";
+      return WeatherFile{};
+    }
+    if (previous) {
+      const CalendarDate expected = nextDay(*previous);
+      if (date.year != expected.year || date.month != expected.month || date.day != expected.day) {
+        error = "the dates are not consecutive: " + isoDate(date) + " follows " +
+                isoDate(*previous) + "; the first date missing is " + isoDate(expected);
+        return WeatherFile{};
+      }
+    } else if (std::make_tuple(date.year, date.month, date.day) >
+               std::make_tuple(start.year, start.month, start.day)) {
+      error = "the records start on " + isoDate(date) + ", after the season's start " +
+              isoDate(start) + "; the first date missing is " + isoDate(start);
+      return WeatherFile{};
+    }
+    previous = date;
+    const bool inSeason = taken > 0 || (date.year == start.year && date.month == start.month &&
+                                        date.day == start.day);
+    if (!inSeason) continue;
+    rec.calendarDoy = rec.doy;
+    rec.doy = taken + 1;  // the season's own numbering
+    season.records[taken++] = rec;
+  }
+  season.opened = true;
+  season.headerComplete = true;
+  season.recordsRead = seasonRecords;
+  season.seasonOrder = true;
+  classifyMeanTemperatures(season);
+  return season;
+}
+
 namespace {
 
 WeatherFile parsedText(std::string text) {
@@ -109,15 +177,26 @@ WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
 }
 
 const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& fileName) {
+  seasonError_.clear();
   std::string text;
   if (!files.readFile(fileName, text)) return notOpened_;
   auto found = entries_.find(fileName);
-  if (found != entries_.end() && found->second.text == text) return found->second.parsed;
-  if (found == entries_.end() && entries_.size() >= capacity) entries_.clear();
-  Entry& entry = entries_[fileName];
-  entry.parsed = parsedText(text);
-  entry.text = std::move(text);
-  return entry.parsed;
+  if (found == entries_.end() || found->second.text != text) {
+    if (found == entries_.end() && entries_.size() >= capacity) entries_.clear();
+    Entry& entry = entries_[fileName];
+    entry.seasonError.clear();
+    if (seasonStart_) {
+      std::string_view view = text;
+      if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);  // a byte-order mark
+      entry.parsed = parseSeasonWeather(view, *seasonStart_, entry.seasonError);
+    } else {
+      entry.parsed = parsedText(text);
+    }
+    entry.text = std::move(text);
+    found = entries_.find(fileName);
+  }
+  seasonError_ = found->second.seasonError;
+  return found->second.parsed;
 }
 
 }  // namespace tarven

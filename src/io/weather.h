@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/tokens.h"
 
@@ -31,12 +33,16 @@ struct WeatherDay {
   int year = 0;
   int day = 0;  // day of month
   int month = 0;
-  int doy = 0;       // day of year
-  double rain = 0;   // column 5, mm; not used by the model
-  double tmax = 0;   // degC
-  double tmin = 0;   // degC
-  double wind = 0;   // column 9; not used by the model
-  double tmean = 0;  // (tmax + tmin) * 0.5, degC
+  // Day of year as the model counts it: the file's own column, or in a
+  // season taken from a file of several years, the record's place in the
+  // season (1 to 365 from the season's start).
+  int doy = 0;
+  int calendarDoy = 0;  // day of year of the record's date, for the day length
+  double rain = 0;      // column 5, mm; not used by the model
+  double tmax = 0;      // degC
+  double tmin = 0;      // degC
+  double wind = 0;      // column 9; not used by the model
+  double tmean = 0;     // (tmax + tmin) * 0.5, degC
 };
 
 // What a pass reads from the weather file, parsed once.
@@ -56,6 +62,9 @@ struct WeatherFile {
   // number from 0 to 364, so that a pass works out a temperature response
   // once for each mean temperature of the season.
   std::array<std::uint16_t, seasonRecords> tmeanClass{};
+  // The records are a season taken from a file of several years, numbered
+  // in season order (see WeatherDay::doy).
+  bool seasonOrder = false;
 };
 
 // Where the tokens of a weather file stand in its text, for tools that point
@@ -78,6 +87,16 @@ void classifyMeanTemperatures(WeatherFile& file);
 // gives a WeatherFile that is not `opened`, whose records are all zeros.
 WeatherFile loadWeather(FileSystem& files, const std::string& fileName);
 
+// A season of 365 days from `start`, taken from the text of a weather file
+// that holds consecutive daily records of any number of years (the header as
+// in any weather file). The records are numbered in season order. When the
+// header cannot be read, a record cannot be read or its dates are not
+// consecutive before the season ends, the start lies outside the records, or
+// fewer than 365 days follow it, `error` says so, naming the first date that
+// is missing, and the result is not opened.
+WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
+                               std::string& error);
+
 // The parsed weather files of a series of runs, kept while their bytes stay
 // the same. Every run still reads its weather file, so that a file changed
 // between runs is seen; only its parsing is saved when the bytes equal those
@@ -86,16 +105,26 @@ WeatherFile loadWeather(FileSystem& files, const std::string& fileName);
 class WeatherCache {
  public:
   static constexpr std::size_t capacity = 64;
+  WeatherCache() = default;
+  // A cache whose files give the season of 365 days from `seasonStart`
+  // (parseSeasonWeather); a file that does not hold it gives a file that is
+  // not opened, and its error.
+  explicit WeatherCache(const CalendarDate& seasonStart) : seasonStart_(seasonStart) {}
   // The weather file as loadWeather gives it; valid until the next call.
   const WeatherFile& load(FileSystem& files, const std::string& fileName);
+  // Why the file of the last load gives no season; empty when it does.
+  const std::string& seasonError() const { return seasonError_; }
 
  private:
   struct Entry {
     std::string text;  // the bytes the parsed file was made from
     WeatherFile parsed;
+    std::string seasonError;
   };
+  std::optional<CalendarDate> seasonStart_;
   std::map<std::string, Entry> entries_;
   WeatherFile notOpened_;
+  std::string seasonError_;
 };
 
 }  // namespace tarven

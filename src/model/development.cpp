@@ -39,8 +39,8 @@ void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& wea
   const PhotoperiodResponse R0Photoperiod = photoperiodResponse(pair.Popt, pair.Pcr);
   const DayLengthSite siteR0 = dayLengthSite(passHeader(weather, season).latitude, in.sunAngleR0);
   weatherPass(weather, season, [&](int, const WeatherDay& rec) {
-    if (!counted(rec, cal.v0.doy, 0)) return;               // the V0 day itself counts
-    const double dayLengthR0 = dayLength(siteR0, rec.doy);  // hours
+    if (!counted(rec, cal.v0.doy, 0)) return;                       // the V0 day itself counts
+    const double dayLengthR0 = dayLength(siteR0, rec.calendarDoy);  // hours
     const double fPbR0 = fPb(dayLengthR0, R0Photoperiod);
     const double R0Rate = p.R0Rmax * fPbR0;  // per day
     acc.R0Progress += R0Rate;

@@ -86,15 +86,29 @@ struct Season {
   DailySeries vStageSeries{};      // V-stage
   int weatherPasses = 0;           // passes made over the weather file
   int weatherOpenFailures = 0;     // passes that found no weather file to open
+  // A season taken from a file of several years counts its days in season
+  // order; the calendar day of year of each record number (1 to 365) is
+  // kept for the reports.
+  bool seasonOrder = false;
+  std::array<std::int16_t, seasonRecords + 1> calendarDoyOf{};
 };
+
+// The day of year that reports give for a stage date: the model's own, or in
+// season order the calendar day of year of the stage's date.
+int reportedDoy(const Season& season, const StageDate& date);
+// The day of year that reports give for a record number (the index of the
+// daily series), by the same rule.
+int reportedDayOfRecord(const Season& season, long long recordNumber);
 
 // The planting and emergence dates as the run input gives them (year 0).
 StageDate givenPlanting(const RunInput& in);
 StageDate givenEmergence(const RunInput& in);
 
 // The start state of a run: planting and emergence as the run input gives
-// them, every other stage date, accumulator and series at 0.
-Season startSeason(const RunInput& in);
+// them, every other stage date, accumulator and series at 0. When the
+// weather is a season in season order, a given day of year means that day of
+// the season's calendar years, its first occurrence from the season's start.
+Season startSeason(const RunInput& in, const WeatherFile& weather);
 
 // A planting or emergence date is given when its day of year, or both its
 // month and day, are not -99.

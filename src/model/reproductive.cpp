@@ -27,8 +27,8 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, const Weathe
   weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
     // Both phases count the same records from the day after R1.
     if (!counted(rec, cal.r1.doy, 1)) return;
-    const double dayLengthR5 = dayLength(siteR5, rec.doy);  // hours
-    const double dayLengthR7 = dayLength(siteR7, rec.doy);
+    const double dayLengthR5 = dayLength(siteR5, rec.calendarDoy);  // hours
+    const double dayLengthR7 = dayLength(siteR7, rec.calendarDoy);
     const double fTR5 = fTR5Of(recordNumber, rec);
     if (in.photoSwitchR5 == 1) fPbR5 = fPb(dayLengthR5, R5Photoperiod);
     if (in.photoSwitchR5 == 0) fPbR5 = 1;

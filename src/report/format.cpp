@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/calendar.h"
+
 namespace tarven {
 
 namespace {
@@ -34,9 +36,7 @@ std::string csvField(std::string_view text) {
 }
 
 std::string isoDate(int year, int month, int day) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-  return text;
+  return isoDate(CalendarDate{year, month, day});
 }
 
 }  // namespace tarven

@@ -40,8 +40,9 @@ void writeFileStage(TextBuilder& file, const char* label, int doy, Date date) {
   file << label << '\t' << doy << '\t' << date << '\n';
 }
 
-void writeFileStage(TextBuilder& file, const char* label, const StageDate& s) {
-  writeFileStage(file, label, s.doy, {s.month, s.day, s.year});
+void writeFileStage(TextBuilder& file, const char* label, const Season& season,
+                    const StageDate& s) {
+  writeFileStage(file, label, reportedDoy(season, s), {s.month, s.day, s.year});
 }
 
 }  // namespace
@@ -77,33 +78,35 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
   file << "\nMAIN_STAGES           \tDOY\tDate (MO/DD/YYY)\n";
   if (planting) {
     const StageDate& p = cal.planting;
-    file << "Planting                " << p.doy << '\t' << Date{p.month, p.day, p.year} << '\n';
+    file << "Planting                " << reportedDoy(season, p) << '\t'
+         << Date{p.month, p.day, p.year} << '\n';
   }
-  writeFileStage(file, "Emergence            ", cal.emergence);
-  writeFileStage(file, "Unifoliate           ", cal.unifoliate);
-  writeFileStage(file, "R1 (First flower)   ", cal.r1);
-  writeFileStage(file, "R3.5 (Mid. pod )     ", cal.r35);
-  writeFileStage(file, "R5 (Beg. Seed)       ", cal.r5);
-  writeFileStage(file, "R7 (Phys. Mat.)      ", cal.r7);
+  writeFileStage(file, "Emergence            ", season, cal.emergence);
+  writeFileStage(file, "Unifoliate           ", season, cal.unifoliate);
+  writeFileStage(file, "R1 (First flower)   ", season, cal.r1);
+  writeFileStage(file, "R3.5 (Mid. pod )     ", season, cal.r35);
+  writeFileStage(file, "R5 (Beg. Seed)       ", season, cal.r5);
+  writeFileStage(file, "R7 (Phys. Mat.)      ", season, cal.r7);
 
   if (planting) {
     const StageDate& r = cal.radicle;
     file << "\n\nEMERGENCE_SIMULATION\n"
          << "\nRadicle_Appereance:\n"
          << "DOY\tMO\tDA\tYR\n"
-         << r.doy << '\t' << r.month << '\t' << r.day << '\t' << r.year << '\n'
+         << reportedDoy(season, r) << '\t' << r.month << '\t' << r.day << '\t' << r.year << '\n'
          << "\nHypocotyl_Elongation:\n"
          << "DOY\tHCLength_(cm)\n";
     const DayRange days = withinSeries(r.doy, cal.emergence.doy + 2LL);
     for (long long d = days.first; d <= days.last; ++d)
-      file << d << '\t' << Fixed{season.hcLengthSeries[d], 1} << '\n';
+      file << reportedDayOfRecord(season, d) << '\t' << Fixed{season.hcLengthSeries[d], 1} << '\n';
   }
 
   file << "\n\nV-STAGE_SIMULATION\n"
        << "\nDOY\tV-Stage\n";
   const DayRange days = withinSeries(cal.emergence.doy, cal.r7.doy);
   for (long long d = days.first; d <= days.last; ++d) {
-    if (season.vStageSeries[d] > 0) file << d << '\t' << Fixed{season.vStageSeries[d], 2} << '\n';
+    if (season.vStageSeries[d] > 0)
+      file << reportedDayOfRecord(season, d) << '\t' << Fixed{season.vStageSeries[d], 2} << '\n';
   }
   out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
 }
@@ -116,8 +119,8 @@ void printStage(std::ostream& out, const char* label, int doy, Date date) {
   ConsoleRow(out) << label << doy << "          " << date;
 }
 
-void printStage(std::ostream& out, const char* label, const StageDate& s) {
-  printStage(out, label, s.doy, {s.month, s.day, s.year});
+void printStage(std::ostream& out, const char* label, const Season& season, const StageDate& s) {
+  printStage(out, label, reportedDoy(season, s), {s.month, s.day, s.year});
 }
 
 }  // namespace
@@ -150,13 +153,13 @@ void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm&
                   << " Day of Year   "
                   << "  Date (MO/DD/YYY)";
   ConsoleRow(out) << hyphens;
-  if (planting) printStage(out, "Planting               ", cal.planting);
-  printStage(out, "Emergence              ", cal.emergence);
-  printStage(out, "Unifoliate             ", cal.unifoliate);
-  printStage(out, "R1 (First flower)      ", cal.r1);
-  printStage(out, "R3.5 (Mid. pod elong.) ", cal.r35);
-  printStage(out, "R5 (Beg. seed)         ", cal.r5);
-  printStage(out, "R7 (Phys. mat.)        ", cal.r7);
+  if (planting) printStage(out, "Planting               ", season, cal.planting);
+  printStage(out, "Emergence              ", season, cal.emergence);
+  printStage(out, "Unifoliate             ", season, cal.unifoliate);
+  printStage(out, "R1 (First flower)      ", season, cal.r1);
+  printStage(out, "R3.5 (Mid. pod elong.) ", season, cal.r35);
+  printStage(out, "R5 (Beg. seed)         ", season, cal.r5);
+  printStage(out, "R7 (Phys. mat.)        ", season, cal.r7);
   ConsoleRow(out) << hyphens;
   ConsoleRow(out) << "\nSee output file (.out) for detail V-Stage Simulation";
   ConsoleRow(out) << "";
