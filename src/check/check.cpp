@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/messages.h"
+#include "check/run_files.h"
 #include "io/run_list.h"
 
 namespace tarven {
@@ -232,6 +233,7 @@ namespace {
 
 const char* const checkUsage =
     "usage: tarven-check [--list FILE] [--weather | --run-input] [FILE...]\n"
+    "       tarven-check --files [--list FILE]\n"
     "Checks the input files of the phenology program with its own readers and\n"
     "reports, as FILE:LINE:COLUMN: error: ... or ... warning: ..., where the program\n"
     "would read something other than what was meant (errors) and values that are\n"
@@ -242,6 +244,9 @@ const char* const checkUsage =
     "  --list FILE   check FILE as a run list, with the files its runs name\n"
     "  --weather     check the files named after it as weather files\n"
     "  --run-input   check the files named after it as run input files\n"
+    "  --files       check nothing; list, tab-separated, for each name of the run\n"
+    "                list in order: position, run input, weather file, output file\n"
+    "                (empty when the run writes none, or the run input cannot be read)\n"
     "A file named run.txt is checked as a run list; other files are told apart by\n"
     "their content. Exit status: 0 clean, 1 warnings only, 2 errors.\n";
 
@@ -262,6 +267,7 @@ int checkMain(const std::vector<std::string>& arguments, FileSystem& files, std:
   std::vector<Request> requests;
   FileKind kind = FileKind::guess;
   bool options = true;
+  bool listFiles = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (options && (a == "--help" || a == "-h")) {
@@ -275,6 +281,8 @@ int checkMain(const std::vector<std::string>& arguments, FileSystem& files, std:
         return 2;
       }
       requests.push_back({arguments[++i], FileKind::runList});
+    } else if (options && a == "--files") {
+      listFiles = true;
     } else if (options && a == "--weather") {
       kind = FileKind::weather;
     } else if (options && a == "--run-input") {
@@ -288,6 +296,18 @@ int checkMain(const std::vector<std::string>& arguments, FileSystem& files, std:
     }
   }
   if (requests.empty()) requests.push_back({"run.txt", FileKind::runList});
+  if (listFiles) {
+    if (requests.size() > 1 || requests[0].kind != FileKind::runList) {
+      err << "tarven-check: --files takes one run list (--list FILE) and no other file\n"
+          << checkUsage;
+      return 2;
+    }
+    if (!writeRunFiles(requests[0].name, files, out)) {
+      err << "tarven-check: cannot open the run list " << requests[0].name << '\n';
+      return 2;
+    }
+    return 0;
+  }
   CheckReport report;
   for (const Request& r : requests) checkFile(r.name, r.kind, files, report);
   printReport(out, report);
