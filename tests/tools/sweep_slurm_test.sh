@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Slurm engine of tools/sweep on a real one-node cluster that this test starts and stops.
 #
-#   sweep_slurm_test.sh TARVEN
+#   sweep_slurm_test.sh TARVEN BIN
 #
+# TARVEN is the interactive program, BIN the folder of tarven-batch and tarven-check.
 # A sweep of a few hundred runs as several array tasks must give every output file and every run's
 # console output of one plain tarven run of the same list; a run whose input file is missing must
 # make the sweep exit non-zero and be named. Exits 77 (skipped) when Slurm cannot be installed.
@@ -11,17 +12,19 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 sweep=$top/tools/sweep
-# shellcheck source=slurm_cluster.sh
+# shellcheck source=slurm_cluster.sh disable=SC1091
 . "$here/slurm_cluster.sh"
 
-[ $# = 1 ] && [ -x "$1" ] || { echo "usage: $0 TARVEN" >&2; exit 2; }
+{ [ $# = 2 ] && [ -x "$1" ] && [ -x "$2/tarven-batch" ]; } || { echo "usage: $0 TARVEN BIN" >&2; exit 2; }
 tarven=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+bin=$(cd "$2" && pwd)
 
 started=$SECONDS
 slurm_cluster_install || exit $?
 installed=$SECONDS
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarven-slurm.XXXXXX")
+# shellcheck disable=SC2317  # called by the exit trap
 cleanup() {
   slurm_cluster_stop
   slurm_cluster_all_stopped || echo "FAIL: a daemon of the test cluster is still running" >&2
@@ -75,11 +78,17 @@ normalise_dates() {
 
 # The runs of a console log, one after the other, each with its failure messages and its summary,
 # without the empty lines around it (their number depends on the run before and on the prompt).
-# A run ends with the line that points to the output file, which every summary has.
+# A run ends with the line that points to the output file, which every summary has. The console
+# of the interactive program (--dialogue) has its runs between the start and the restart prompt;
+# that of tarven-batch has nothing else.
 runs_of() {
-  normalise_dates "$1" |
-    sed -n "/^Enter '1' to start or '0' to quit\$/,/^Enter '1' to start again or '0' to quit\$/p" |
-    sed '1d;$d' |
+  if [ "$1" = --dialogue ]; then
+    normalise_dates "$2" |
+      sed -n "/^Enter '1' to start or '0' to quit\$/,/^Enter '1' to start again or '0' to quit\$/p" |
+      sed '1d;$d'
+  else
+    normalise_dates "$1"
+  fi |
     awk 'function emit(   a, b, i) {
            for (a = 1; a <= n && lines[a] == ""; a++) {}
            for (b = n; b >= a && lines[b] == ""; b--) {}
@@ -116,7 +125,7 @@ compare_outputs() {
 compare_consoles() {
   local plain=$1 logs=$2 log
   for log in "$logs"/shard-*.log; do runs_of "$log"; done >"$scratch/swept-runs.txt"
-  runs_of "$plain/console.txt" >"$scratch/plain-runs.txt"
+  runs_of --dialogue "$plain/console.txt" >"$scratch/plain-runs.txt"
   cmp -s "$scratch/plain-runs.txt" "$scratch/swept-runs.txt" ||
     fail "the runs' console output differs from the plain run's: $(diff "$scratch/plain-runs.txt" "$scratch/swept-runs.txt" | head -20)"
   [ "$(grep -c '^Input File     : ' "$scratch/swept-runs.txt")" = "$(grep -c . "$plain/run.txt")" ] ||
@@ -128,7 +137,7 @@ compare_consoles() {
 sweep_slurm() {  # name folder [options]
   local name=$1 dir=$2 begun=$SECONDS
   shift 2
-  "$sweep" --engine slurm --tarven "$tarven" --work "$scratch/shared/$name" --partition debug \
+  "$sweep" --engine slurm --bin "$bin" --work "$scratch/shared/$name" --partition debug \
     --time 5 "$@" "$dir" >"$scratch/$name.txt" 2>&1
   status=$?
   echo "-- sweep '$name' of $(grep -c . "$dir/run.txt") runs: $((SECONDS - begun)) s"
@@ -160,33 +169,80 @@ grep -q '^run 7 (gone.txt): Input file could not open!' "$scratch/missing.txt" |
 [ "$(grep -c '^run ' "$scratch/missing.txt")" = 1 ] || fail "runs other than the missing one reported"
 compare_outputs "$scratch/missing-plain" "$scratch/missing"
 
-# --- without --wait, and a task whose tarven dies ------------------------------------------------
+# --- without --wait, and a task whose tarven-batch dies ------------------------------------------
 # One task at once leaves a processor free, so a gather job that did not wait for the whole array
 # would start early and find shards not run.
-cat >"$scratch/dying-tarven" <<DYING
+mkdir -p "$scratch/dying-bin"
+ln -s "$bin/tarven-check" "$scratch/dying-bin/tarven-check"
+cat >"$scratch/dying-bin/tarven-batch" <<DYING
 #!/usr/bin/env bash
-if grep -q '^r004.txt\$' run.txt; then kill -KILL \$\$; fi
-exec "$tarven"
+if grep -q '^r004.txt\$' "\$2"; then kill -KILL \$\$; fi
+exec "$bin/tarven-batch" "\$@"
 DYING
-chmod +x "$scratch/dying-tarven"
+chmod +x "$scratch/dying-bin/tarven-batch"
 make_corpus "$scratch/dying" 6
 t=$SECONDS
-sweep_slurm dying "$scratch/dying" --tarven "$scratch/dying-tarven" --shards 3 -j 1
+sweep_slurm dying "$scratch/dying" --bin "$scratch/dying-bin" --shards 3 -j 1
 [ "$status" = 0 ] || fail "the sweep without --wait exits with $status once submitted"
 gather_job=$(sed -n 's/^sweep: job array [0-9]*: 3 tasks, at most 1 at once; gather job \([0-9]*\) after them$/\1/p' "$scratch/dying.txt")
 grep -q "^sweep: when job $gather_job has ended: outputs in $scratch/dying, .* report in $scratch/shared/dying/report.txt" \
   "$scratch/dying.txt" || fail "the sweep without --wait does not tell its jobs and where the results will be"
 for ((i = 0; i < 300; i++)); do
-  [ -n "$gather_job" ] && [ -n "$(squeue -h -j "$gather_job" 2>/dev/null)" ] || break
+  { [ -n "$gather_job" ] && [ -n "$(squeue -h -j "$gather_job" 2>/dev/null)" ]; } || break
   sleep 0.2
 done
 echo "-- its gather job ended $((SECONDS - t)) s after the submission:"
 cat "$scratch/shared/dying/report.txt"
 [ "$(cat "$scratch/shared/dying/status" 2>/dev/null)" = 1 ] || fail "the sweep with a dead task has no status 1"
-grep -q '^shard-002 did not finish: 0 of 3 run summaries, exit status 137, signal 9' "$scratch/shared/dying/report.txt" ||
+grep -q '^shard-002 did not finish (runs 4-6): tarven-batch ended with exit status 137 (signal 9), 0 of 3 runs done$' \
+  "$scratch/shared/dying/report.txt" ||
   fail "the dead task is not reported"
 [ "$(grep -c 'did not finish' "$scratch/shared/dying/report.txt")" = 1 ] ||
   fail "tasks other than the dead one reported as not finished"
+
+# --- a waiting sweep stopped by SIGTERM, then resumed ----------------------------------------------
+# Every task but the first waits for $scratch/gate, so the sweep is stopped with one shard done.
+# Its jobs must be cancelled, the finished shard gathered, and --resume must run the others.
+mkdir -p "$scratch/gated-bin"
+ln -s "$bin/tarven-check" "$scratch/gated-bin/tarven-check"
+cat >"$scratch/gated-bin/tarven-batch" <<GATED
+#!/usr/bin/env bash
+case \$2 in *shard-001.list) ;; *) while [ ! -e "$scratch/gate" ]; do sleep 0.1; done ;; esac
+exec "$bin/tarven-batch" "\$@"
+GATED
+chmod +x "$scratch/gated-bin/tarven-batch"
+make_corpus "$scratch/stopped-plain" 12
+cp -r "$scratch/stopped-plain" "$scratch/stopped"
+plain_run "$scratch/stopped-plain"
+"$sweep" --engine slurm --bin "$scratch/gated-bin" --work "$scratch/shared/stopped" --partition debug \
+  --time 5 --shards 4 -j 2 --wait "$scratch/stopped" >"$scratch/stopped.txt" 2>&1 &
+pid=$!
+for ((i = 0; i < 600; i++)); do
+  [ -f "$scratch/shared/stopped/shard-001.exit" ] && [ -f "$scratch/shared/stopped/shard-002.log" ] && break
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+echo "-- the stopped sweep:"
+cat "$scratch/stopped.txt"
+[ "$status" = 143 ] || fail "the sweep stopped by SIGTERM exits with $status, not 143"
+read -r array_job gather_job < <(sed -n 's/^sweep: job array \([0-9]*\): .* gather job \([0-9]*\) after them$/\1 \2/p' "$scratch/stopped.txt")
+for job in "$array_job" "$gather_job"; do
+  { [ -n "$job" ] && [ -z "$(squeue -h -j "$job" 2>/dev/null)" ]; } || fail "job '$job' of the stopped sweep is still queued"
+done
+grep -q '^shard-002 did not finish (runs 4-6)' "$scratch/stopped.txt" || fail "the stopped shard is not reported"
+grep -q '^shard-001 did not finish' "$scratch/stopped.txt" && fail "the finished shard is reported as not finished"
+touch "$scratch/gate"
+"$sweep" --engine slurm --resume --work "$scratch/shared/stopped" --partition debug --time 5 --wait \
+  "$scratch/stopped" >"$scratch/resumed.txt" 2>&1
+status=$?
+echo "-- resumed:"
+cat "$scratch/resumed.txt"
+[ "$status" = 0 ] || fail "the resumed sweep exits with $status"
+{ [ "$(grep -c '^  shard-00[234]: runs ' "$scratch/resumed.txt")" = 3 ] && ! grep -q '^  shard-001' "$scratch/resumed.txt"; } ||
+  fail "the resumed sweep does not run again just the three shards that did not finish"
+compare_outputs "$scratch/stopped-plain" "$scratch/stopped"
 
 # --- the cluster stops with the test --------------------------------------------------------------
 slurm_cluster_stop
