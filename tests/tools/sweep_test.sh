@@ -55,9 +55,10 @@ make_directory() {
     ny_planting.txt seattle_s3.txt > "$dir/run.txt"
 }
 
-# A working directory of 12 runs without failures for four shards of 3: each
-# shard writes files of its own, all write shared.out (the last run wins),
-# one writes into a subfolder.
+# A working directory of 12 runs without failures for four shards of 3: the
+# first two shards both write shared.out (the last run wins), so they run
+# apart and are copied back, one of them into a subfolder; the other two
+# write files of their own and run in the folder itself.
 make_clean_directory() {
   local dir=$1 i examples=(ny_planting.txt seattle_s3.txt ny_emergence.txt)
   mkdir -p "$dir/sub"
@@ -65,7 +66,7 @@ make_clean_directory() {
   : > "$dir/run.txt"
   for ((i = 1; i <= 12; i++)); do
     local out=run$i.out
-    [ $((i % 3)) != 0 ] || out=shared.out
+    [ $i != 3 ] && [ $i != 6 ] || out=shared.out
     [ $i != 5 ] || out=sub/five.out
     variant "${examples[i % 3]}" "${out//\//\\/}" > "$dir/run$i.txt"
     echo "run$i.txt" >> "$dir/run.txt"
@@ -156,12 +157,39 @@ sweep_as dying -j 2 --shards 3 --bin "$scratch/dying-bin" "$scratch/good"
 [ $status -eq 1 ] || fail "sweep with a dead shard exits with $status, not 1"
 grep -q '^shard-003 did not finish (run 3): tarven-batch ended with exit status 137 (signal 9), 0 of 1 runs done$' \
   "$scratch/dying.out" || fail "the dead shard is not reported: $(cat "$scratch/dying.out")"
-[ -d "$scratch/good/sweep-work/shard-003" ] || fail "the work folder of an unfinished sweep is not kept"
+[ -f "$scratch/good/sweep-work/shard-003.list" ] || fail "the work folder of an unfinished sweep is not kept"
 sweep_as dying-resumed --resume --bin "$bin" "$scratch/good"
 [ $status -eq 0 ] || fail "resuming the sweep with a dead shard exits with $status: $(cat "$scratch/dying-resumed.out")"
 grep -q '^  shard-003: run 3$' "$scratch/dying-resumed.out" ||
   fail "the resumed sweep does not say what it runs again: $(cat "$scratch/dying-resumed.out")"
 [ "$(grep -c '^  shard' "$scratch/dying-resumed.out")" = 1 ] || fail "finished shards run again"
+
+# --- a run input named several times in a row stays in one shard -------------
+# 40 runs of 10 run inputs, each named four times in a row, in 3 shards: the
+# ends near runs 14 and 28 move to 16 and 28, so that no two shards write one
+# file and every shard runs in the folder itself. --prepare splits without
+# running; --resume runs the shards.
+make_repeated_directory() {
+  local dir=$1 i
+  mkdir -p "$dir"
+  cp "$top/examples/"*.txt "$dir/"
+  for ((i = 1; i <= 10; i++)); do
+    variant seattle_s3.txt "r$i.out" > "$dir/r$i.txt"
+    printf 'r%d.txt\n' "$i" "$i" "$i" "$i"
+  done > "$dir/run.txt"
+}
+make_repeated_directory "$scratch/repeated-plain"
+plain_run "$scratch/repeated-plain"
+make_repeated_directory "$scratch/repeated"
+sweep_as prepared --prepare --shards 3 --bin "$bin" "$scratch/repeated"
+[ $status -eq 0 ] || fail "--prepare exits with $status: $(cat "$scratch/prepared.err")"
+[ "$(cat "$scratch/repeated/sweep-work/shards")" = "shard-001 1 16 in-place
+shard-002 17 12 in-place
+shard-003 29 12 in-place" ] || fail "the shards of repeated names: $(cat "$scratch/repeated/sweep-work/shards")"
+[ -z "$(find "$scratch/repeated" -name '*.out')" ] || fail "--prepare ran something"
+sweep_as repeated --resume -j 2 "$scratch/repeated"
+[ $status -eq 0 ] || fail "running a prepared sweep exits with $status: $(cat "$scratch/repeated.out")"
+same_outputs "a prepared sweep of repeated names" "$scratch/repeated-plain" "$scratch/repeated"
 
 # --- a run that writes a file other runs read cannot be split ----------------
 mkdir -p "$scratch/clash"
@@ -258,6 +286,7 @@ for how in term kill-sweep kill-sweep-and-parallel; do
   dir=$scratch/$how
   start_gated "$how"
   runner=$(ps -o pid= --ppid "$sweep_pid" -o args= | awk '/parallel/ { print $1 }')
+  [ -n "$runner" ] || { fail "$how: no GNU parallel under the sweep"; runner=$sweep_pid; }
   case $how in
     term) kill -TERM "$sweep_pid" ;;
     kill-sweep) kill -KILL "$sweep_pid" ;;
@@ -271,6 +300,8 @@ for how in term kill-sweep kill-sweep-and-parallel; do
     grep -q '^shard-004 did not finish (runs 10-12): it did not start$' "$scratch/$how.out" ||
       fail "$how: the report does not name the shard that never started"
     grep -q "tools/sweep --resume $dir runs the shards" "$scratch/$how.out" || fail "$how: no word of --resume"
+    [ "$(cut -d' ' -f4 "$dir/sweep-work/shards" | paste -sd' ')" = "apart apart in-place in-place" ] ||
+      fail "$how: the shards writing shared.out do not run apart, or the others not in place"
     cmp -s <(sed -E "$date_line" "$scratch/clean-plain/run1.out") <(sed -E "$date_line" "$dir/run1.out") ||
       fail "$how: the finished shard's output is not back"
     [ ! -e "$dir/run4.out" ] || fail "$how: an output of a stopped shard was copied back"
