@@ -231,16 +231,17 @@ read -r array_job gather_job < <(sed -n 's/^sweep: job array \([0-9]*\): .* gath
 for job in "$array_job" "$gather_job"; do
   { [ -n "$job" ] && [ -z "$(squeue -h -j "$job" 2>/dev/null)" ]; } || fail "job '$job' of the stopped sweep is still queued"
 done
-grep -q '^shard-002 did not finish (runs 4-6)' "$scratch/stopped.txt" || fail "the stopped shard is not reported"
+grep -q '^shard-002 did not finish (runs 5-8): it was stopped before its end' "$scratch/stopped.txt" ||
+  fail "the stopped shard is not reported"
 grep -q '^shard-001 did not finish' "$scratch/stopped.txt" && fail "the finished shard is reported as not finished"
 touch "$scratch/gate"
-"$sweep" --engine slurm --resume --work "$scratch/shared/stopped" --partition debug --time 5 --wait \
-  "$scratch/stopped" >"$scratch/resumed.txt" 2>&1
+# the resumed sweep runs on Slurm, with the partition and time limit it began with
+"$sweep" --resume --work "$scratch/shared/stopped" --wait "$scratch/stopped" >"$scratch/resumed.txt" 2>&1
 status=$?
 echo "-- resumed:"
 cat "$scratch/resumed.txt"
 [ "$status" = 0 ] || fail "the resumed sweep exits with $status"
-{ [ "$(grep -c '^  shard-00[234]: runs ' "$scratch/resumed.txt")" = 3 ] && ! grep -q '^  shard-001' "$scratch/resumed.txt"; } ||
+{ [ "$(grep -c '^  shard-00[234]: runs\? ' "$scratch/resumed.txt")" = 3 ] && ! grep -q '^  shard-001' "$scratch/resumed.txt"; } ||
   fail "the resumed sweep does not run again just the three shards that did not finish"
 compare_outputs "$scratch/stopped-plain" "$scratch/stopped"
 
