@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "io/run_input.h"
 #include "io/weather.h"
@@ -227,5 +228,32 @@ struct SimulatedRun {
 // of the season over the weather, in their fixed order. Reads no file and
 // writes nothing; safe to call from several threads at once.
 SimulatedRun simulateRun(const RunInput& input, const WeatherFile& weather);
+
+// What the date of a stage means once the run is over. The model dates a
+// stage on the last counted record on which its phase's comparison still
+// holds, so a date alone cannot tell a stage that happened from one the
+// weather ran out on, or from one counted from the wrong start.
+enum class StageStatus {
+  reached,      // its phase passed its threshold: the date is the stage's
+  notReached,   // its phase had not passed its threshold by the last counted
+                // record, which gave the date
+  notDated,     // the comparison never held: no weather record gave the date
+  beforeStart,  // dated before the stage its phase starts from or before
+                // planting or emergence, or counted from a start stage that
+                // has no date or is itself dated before its start
+};
+
+// "reached", "not_reached", "not_dated" or "before_start".
+std::string_view stageStatusText(StageStatus status);
+
+// The status of every stage of a finished run, in the order of stageFields.
+// A stage is not dated when no record gave it its year (for planting and
+// emergence by lookup: no record matched); otherwise not reached when its
+// phase's comparison still held with the final accumulator; otherwise before
+// its start when it is dated before its start stage, planting or emergence
+// (by year, then day of year), or its start stage is not dated or is itself
+// before its start; otherwise reached.
+using StageStatuses = std::array<StageStatus, stageFields.size()>;
+StageStatuses stageStatuses(const RunInput& input, const SimulatedRun& run);
 
 }  // namespace tarven
