@@ -20,7 +20,7 @@ void writeStagesHeader(std::ostream& csv) {
   csv << "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
          "param_option";
   for (const StageField& stage : stageFields)
-    csv << ',' << stage.name << "_doy," << stage.name << "_date";
+    csv << ',' << stage.name << "_doy," << stage.name << "_date," << stage.name << "_status";
   csv << ",failures" << rowEnd;
 }
 
@@ -35,12 +35,14 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
       << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType << ','
       << shortest(in.paramOption);
   // a stage is dated when a weather record gave it its year
-  for (const StageField& stage : stageFields) {
-    const StageDate& s = run.model.season.calendar.*stage.date;
+  const StageStatuses statuses = stageStatuses(in, run.model);
+  for (std::size_t i = 0; i < stageFields.size(); ++i) {
+    const StageDate& s = run.model.season.calendar.*stageFields[i].date;
     if (s.year != 0)
       csv << ',' << reportedDoy(run.model.season, s) << ',' << isoDate(s.year, s.month, s.day);
     else
       csv << ",,";
+    csv << ',' << stageStatusText(statuses[i]);
   }
   std::vector<std::string> distinct;  // a weather file's message stands once per pass
   std::string failures;

@@ -29,10 +29,12 @@ struct BatchOptions {
 
 // The stages table: a header row, then per run its position in the list
 // (from 1), run input name, weather file, site, latitude, cultivar, maturity
-// group, stem type, paramOption, the day of year and ISO 8601 date of each of
-// planting, radicle, emergence, V0, unifoliate, R0, R1, R3.5, R5 and R7 (both
-// empty when the stage was not dated), and last the run's failure messages
-// (each once, joined by "; "). Rows end with CR LF (RFC 4180).
+// group, stem type, paramOption, then for each of planting, radicle,
+// emergence, V0, unifoliate, R0, R1, R3.5, R5 and R7 its day of year and ISO
+// 8601 date (both empty when the stage was not dated) and its status (reached,
+// not_reached, not_dated or before_start; see stageStatuses), and last the
+// run's failure messages (each once, joined by "; "). Rows end with CR LF
+// (RFC 4180).
 void writeStagesHeader(std::ostream& csv);
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run);

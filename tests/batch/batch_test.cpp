@@ -102,7 +102,7 @@ TEST(Batch, QuietPrintsNothingAndStillWritesEveryFile) {
   EXPECT_EQ(run.files.files.count("seattle_s3.out"), 1u);
 }
 
-TEST(Batch, StagesTableQuotesAsRfc4180AndLeavesUndatedStagesEmpty) {
+TEST(Batch, StagesTableQuotesAsRfc4180AndGivesEachStageItsStatus) {
   std::map<std::string, std::string> files = {
       {"run.txt", "a,b.txt\nemerged.txt\n"},
       {"a,b.txt",
@@ -118,18 +118,23 @@ TEST(Batch, StagesTableQuotesAsRfc4180AndLeavesUndatedStagesEmpty) {
   const std::string& csv = run.files.files.at("stages.csv");
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
-            "param_option,planting_doy,planting_date,radicle_doy,radicle_date,emergence_doy,"
-            "emergence_date,v0_doy,v0_date,unifoliate_doy,unifoliate_date,r0_doy,r0_date,"
-            "r1_doy,r1_date,r35_doy,r35_date,r5_doy,r5_date,r7_doy,r7_date,failures");
-  // planting on day 130 of 2007 is 10 May; S3 leaves R3.5 undated
+            "param_option,planting_doy,planting_date,planting_status,radicle_doy,radicle_date,"
+            "radicle_status,emergence_doy,emergence_date,emergence_status,v0_doy,v0_date,"
+            "v0_status,unifoliate_doy,unifoliate_date,unifoliate_status,r0_doy,r0_date,r0_status,"
+            "r1_doy,r1_date,r1_status,r35_doy,r35_date,r35_status,r5_doy,r5_date,r5_status,"
+            "r7_doy,r7_date,r7_status,failures");
+  // planting on day 130 of 2007 is 10 May; under S3 with R1Rmax 0, R1 is
+  // dated on the last record without being reached, and R1 to R5 and R1 to
+  // R7 count no record
   EXPECT_NE(csv.find("\r\n1,\"a,b.txt\",weather.txt,TESTSITE,40,\"CV\"\"30\",3,2,-88,130,"
-                     "2007-05-10,"),
+                     "2007-05-10,reached,132,2007-05-12,reached,134,2007-05-14,reached,136,"
+                     "2007-05-16,reached,138,2007-05-18,reached,150,2007-05-30,reached,365,"
+                     "2007-12-31,not_reached,,,not_dated,,,not_dated,,,not_dated,\r\n"),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find(",,,"), std::string::npos) << csv;
   // no planting date: planting and radicle empty; emergence on day 140, 20 May
-  EXPECT_NE(csv.find("\r\n2,emerged.txt,weather.txt,TESTSITE,40,CV-30,3,2,-99,,,,,140,"
-                     "2007-05-20,"),
+  EXPECT_NE(csv.find("\r\n2,emerged.txt,weather.txt,TESTSITE,40,CV-30,3,2,-99,,,not_dated,,,"
+                     "not_dated,140,2007-05-20,reached,"),
             std::string::npos)
       << csv;
   EXPECT_EQ(csv.substr(csv.size() - 3), ",\r\n");  // no failure messages

@@ -76,8 +76,12 @@ class BatchTables(unittest.TestCase):
                         self.assertEqual(row[prefix + "_doy"], str(doy))
                         self.assertEqual(row[prefix + "_date"],
                                          f"{year:04d}-{month:02d}-{day:02d}")
+                    # every stage the examples date is reached
+                    dated = row[prefix + "_date"] != ""
+                    self.assertEqual(row[prefix + "_status"], "reached" if dated else "not_dated")
         # the S3 run leaves R3.5 undated, and its table row says so
-        self.assertEqual(self.stages[2]["r35_date"], "")
+        self.assertEqual((self.stages[2]["r35_date"], self.stages[2]["r35_status"]),
+                         ("", "not_dated"))
         self.assertTrue(all(r["failures"] == "" for r in self.stages))
 
     def test_daily_v_stages_are_those_of_the_output_files(self):
