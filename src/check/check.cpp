@@ -32,7 +32,7 @@ int CheckReport::exitStatus() const {
 
 void CheckReport::add(const std::string& file, std::string_view text, std::size_t offset,
                       Severity severity, std::string message) {
-  diagnostics.push_back({file, textPosition(text, offset), severity, std::move(message)});
+  diagnostics.push_back(diagnosticAt(file, text, offset, severity, std::move(message)));
 }
 
 void CheckReport::sortFrom(std::size_t first) {
@@ -44,24 +44,7 @@ void CheckReport::sortFrom(std::size_t first) {
                    });
 }
 
-std::size_t endOfLastToken(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && isBlank(text[end - 1])) --end;
-  return end;
-}
-
 namespace {
-
-const char* severityName(Severity s) {
-  switch (s) {
-    case Severity::error:
-      return "error";
-    case Severity::warning:
-      return "warning";
-    default:
-      return "note";
-  }
-}
 
 std::string counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -70,9 +53,7 @@ std::string counted(int n, const char* one, const char* many) {
 }  // namespace
 
 void printReport(std::ostream& out, const CheckReport& report) {
-  for (const Diagnostic& d : report.diagnostics)
-    out << d.file << ':' << d.where.line << ':' << d.where.column << ": "
-        << severityName(d.severity) << ": " << d.message << '\n';
+  for (const Diagnostic& d : report.diagnostics) out << diagnosticLine(d) << '\n';
   out << counted(report.filesChecked, "file", "files") << " checked, "
       << counted(report.errors(), "error", "errors") << ", "
       << counted(report.warnings(), "warning", "warnings") << '\n';

@@ -14,21 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "io/diagnostic.h"
 #include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/tokens.h"
 #include "io/weather.h"
 
 namespace tarven {
-
-enum class Severity { error, warning, note };
-
-struct Diagnostic {
-  std::string file;
-  TextPosition where;
-  Severity severity = Severity::error;
-  std::string message;
-};
 
 // Everything one check found, in the order found.
 struct CheckReport {
@@ -46,10 +38,6 @@ struct CheckReport {
   // and columns (they belong to one file).
   void sortFrom(std::size_t first);
 };
-
-// Where a diagnostic about the end of a file points: just after its last
-// token (the start of the text when it has none).
-std::size_t endOfLastToken(std::string_view text);
 
 // Every diagnostic, one per line, then the line with the counts:
 // "3 files checked, 1 error, 2 warnings".

@@ -21,18 +21,6 @@ int field(const char* name) {
   return runInputValues;  // not reached: every name used below is a field
 }
 
-const char* kindOf(const RunInputField& f) {
-  switch (f.member.index()) {
-    case 1:
-      return "a whole number";
-    case 2:
-    case 3:
-      return "a real number";
-    default:
-      return "a word";
-  }
-}
-
 // A computed value for a message, to six significant digits (18 x 0.6 reads
 // 10.8, not 10.799999999999999).
 std::string brief(double value) {
@@ -66,44 +54,9 @@ struct RunInputCheck {
   }
 };
 
-// What a stop leaves unread, after the name of the first value not read.
-std::string leftAtReset(int first) {
-  const int later = runInputValues - 1 - first;
-  if (later == 0) return " at its reset value";
-  return " and the " + std::to_string(later) + (later == 1 ? " later value" : " later values") +
-         " at their reset values";
-}
-
 void checkReadingStop(const RunInputCheck& c) {
-  const RunInputReading& r = c.reading;
-  if (r.stopToken == 0) return;
-  const int first = r.fieldsRead;  // the first value that was not read
-  const RunInputField& due = runInputFields[first];
-  const std::string found(wordAt(c.text, r.cursor.stopPos));
-  std::ostringstream message;
-  std::size_t offset = r.cursor.stopPos;
-  switch (r.cursor.stop) {
-    case TokenStop::endOfText:
-      offset = endOfLastToken(c.text);
-      if (r.stopToken == 1)
-        message << "the file is empty";
-      else
-        message << "the file ends after token " << r.stopToken - 1 << " of " << runInputTokenCount;
-      message << ", leaving " << due.name << " (token " << runInputTokenNumber(first) << ")"
-              << leftAtReset(first);
-      break;
-    case TokenStop::outOfRange:
-      message << "token " << r.stopToken << " (" << due.name << ") '" << found
-              << "' is too large for " << kindOf(due) << "; reading stops here, leaving "
-              << due.name << leftAtReset(first);
-      break;
-    default:
-      message << "token " << r.stopToken << " (" << due.name << ") should be " << kindOf(due)
-              << " but is '" << found << "'; reading stops here, leaving " << due.name
-              << leftAtReset(first);
-      break;
-  }
-  c.report.add(c.name, c.text, offset, Severity::error, message.str());
+  if (std::optional<Diagnostic> stop = readingStopDiagnostic(c.name, c.text, c.reading))
+    c.report.diagnostics.push_back(std::move(*stop));
 }
 
 // A number with text glued to it: the text is read as the next token.

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <optional>
-#include <sstream>
 
 #include "check/check.h"
 #include "io/calendar.h"
@@ -17,62 +16,6 @@ constexpr double polarCircle = 66.5;         // degrees of latitude
 constexpr double lowestTemperature = -60.0;  // degC
 constexpr double highestTemperature = 60.0;  // degC
 constexpr int listedPerKind = 10;            // record warnings of one kind listed per file
-
-const char* const columnNames[weatherRecordTokens] = {
-    "year", "day of month", "month",    "day of year", "column 5", "tmax",
-    "tmin", "column 8",     "column 9", "column 10",   "column 11"};
-
-std::string repeatedRecords(int k) {
-  if (k == 1) return "every record is read as zeros";
-  return "records " + std::to_string(k) + " to 365 repeat record " + std::to_string(k - 1);
-}
-
-void checkReadingStop(const std::string& name, std::string_view text, const WeatherFile& file,
-                      CheckReport& report) {
-  const TokenCursor& cursor = file.cursor;
-  const std::string found(wordAt(text, cursor.stopPos));
-  std::ostringstream message;
-  std::size_t offset = cursor.stopPos;
-  if (!file.headerComplete) {
-    if (cursor.stop == TokenStop::endOfText) {
-      int tokens = 0;
-      TokenCursor count{text};
-      while (skipWord(count)) ++tokens;
-      offset = endOfLastToken(text);
-      message << "the header ends after " << tokens << " of its " << weatherHeaderTokens
-              << " tokens: no site, latitude or record is read";
-    } else {
-      message << "the latitude (header token 6) should be a real number but is '" << found
-              << "' (a site name of two words moves it); reading stops here: no site, latitude "
-                 "or record is read";
-    }
-  } else if (file.stopRecord != 0) {
-    const int k = file.stopRecord;
-    const int column = file.stopColumn;
-    const char* kind = column <= 4 ? "a whole number" : "a real number";
-    if (cursor.stop == TokenStop::endOfText) {
-      offset = endOfLastToken(text);
-      if (column == 1)
-        message << "the file holds " << k - 1 << (k == 2 ? " record" : " records")
-                << ", fewer than the " << seasonRecords << " that every pass reads; ";
-      else
-        message << "record " << k << " ends before its column " << column << " ("
-                << columnNames[column - 1] << "); ";
-      message << repeatedRecords(k);
-    } else if (cursor.stop == TokenStop::outOfRange) {
-      message << "record " << k << ", column " << column << " (" << columnNames[column - 1] << ") '"
-              << found << "' is too large for " << kind << "; reading stops here and "
-              << repeatedRecords(k);
-    } else {
-      message << "record " << k << ", column " << column << " (" << columnNames[column - 1]
-              << ") should be " << kind << " but is '" << found << "'; reading stops here and "
-              << repeatedRecords(k);
-    }
-  } else {
-    return;
-  }
-  report.add(name, text, offset, Severity::error, message.str());
-}
 
 // Record warnings, at most listedPerKind of each kind, then a note with the
 // number not listed.
@@ -166,7 +109,8 @@ void checkWeatherText(const std::string& name, std::string_view text, CheckRepor
   WeatherFile file;
   WeatherTokenMap where;
   parseWeatherFile(text, file, &where);
-  checkReadingStop(name, text, file, report);
+  if (std::optional<Diagnostic> stop = readingStopDiagnostic(name, text, file))
+    report.diagnostics.push_back(std::move(*stop));
   if (file.headerComplete && std::fabs(file.header.latitude) > polarCircle)
     report.add(name, text, where.header[5], Severity::warning,
                "latitude " + shortest(file.header.latitude) +

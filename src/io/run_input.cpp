@@ -1,5 +1,8 @@
 #include "io/run_input.h"
 
+#include <iterator>
+#include <sstream>
+
 namespace tarven {
 
 using R = RunInput;
@@ -116,12 +119,71 @@ int runInputTokenNumber(int field) {
   return token;
 }
 
+namespace {
+
+constexpr int runInputValues = static_cast<int>(std::size(runInputFields));
+
+const char* kindOf(const RunInputField& f) {
+  switch (f.member.index()) {
+    case 1:
+      return "a whole number";
+    case 2:
+    case 3:
+      return "a real number";
+    default:
+      return "a word";
+  }
+}
+
+// What a stop leaves unread, after the name of the first value not read.
+std::string leftAtReset(int first) {
+  const int later = runInputValues - 1 - first;
+  if (later == 0) return " at its reset value";
+  return " and the " + std::to_string(later) + (later == 1 ? " later value" : " later values") +
+         " at their reset values";
+}
+
+}  // namespace
+
+std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
+                                                const RunInputReading& r) {
+  if (r.stopToken == 0) return std::nullopt;
+  const int first = r.fieldsRead;  // the first value that was not read
+  const RunInputField& due = runInputFields[first];
+  const std::string found(wordAt(text, r.cursor.stopPos));
+  std::ostringstream message;
+  std::size_t offset = r.cursor.stopPos;
+  switch (r.cursor.stop) {
+    case TokenStop::endOfText:
+      offset = endOfLastToken(text);
+      if (r.stopToken == 1)
+        message << "the file is empty";
+      else
+        message << "the file ends after token " << r.stopToken - 1 << " of " << runInputTokenCount;
+      message << ", leaving " << due.name << " (token " << runInputTokenNumber(first) << ")"
+              << leftAtReset(first);
+      break;
+    case TokenStop::outOfRange:
+      message << "token " << r.stopToken << " (" << due.name << ") '" << found
+              << "' is too large for " << kindOf(due) << "; reading stops here, leaving "
+              << due.name << leftAtReset(first);
+      break;
+    default:
+      message << "token " << r.stopToken << " (" << due.name << ") should be " << kindOf(due)
+              << " but is '" << found << "'; reading stops here, leaving " << due.name
+              << leftAtReset(first);
+      break;
+  }
+  return diagnosticAt(fileName, text, offset, Severity::error, message.str());
+}
+
 LoadedRunInput loadRunInput(FileSystem& files, const std::string& path) {
   LoadedRunInput loaded;
   std::string text;
   loaded.opened = files.readFile(path, text);
   dropByteOrderMark(text);
-  readRunInput(text, loaded.input);
+  const RunInputReading reading = readRunInput(text, loaded.input);
+  if (loaded.opened) loaded.readingStop = readingStopDiagnostic(path, text, reading);
   return loaded;
 }
 

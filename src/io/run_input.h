@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "io/diagnostic.h"
 #include "io/file_system.h"
 #include "io/tokens.h"
 
@@ -109,11 +111,20 @@ struct RunInputReading {
 // and every later one keep their reset values.
 RunInputReading readRunInput(std::string_view text, RunInput& input);
 
-// A run input file as a run reads it: whether it could be opened, and the
-// values read (the start values where the file could not be opened).
+// Where and why the reading of a run input file stopped before its last
+// value, as one error at the token that could not be read (after the last
+// token of a file cut short); nothing when every value was read. `fileName`
+// is the name the file is reported under, `text` what was read.
+std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
+                                                const RunInputReading& reading);
+
+// A run input file as a run reads it: whether it could be opened, the values
+// read (the start values where the file could not be opened), and the error
+// that says where the reading stopped when it stopped before the last value.
 struct LoadedRunInput {
   bool opened = false;
   RunInput input;
+  std::optional<Diagnostic> readingStop;  // only for a file that was opened
 };
 LoadedRunInput loadRunInput(FileSystem& files, const std::string& path);
 

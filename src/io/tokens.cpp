@@ -15,6 +15,12 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+std::size_t endOfLastToken(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1])) --end;
+  return end;
+}
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

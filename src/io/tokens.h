@@ -44,6 +44,10 @@ std::string_view wordAt(std::string_view text, std::size_t offset);
 
 bool isBlank(char c);
 
+// The offset just after the last token of a text (0 when it has none): where
+// a finding about the end of a file points.
+std::size_t endOfLastToken(std::string_view text);
+
 // Each function reads the next token; false when the reading has stopped
 // (now or earlier), in which case the value is not touched.
 bool skipWord(TokenCursor& cursor);

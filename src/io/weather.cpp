@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -92,6 +93,66 @@ void classifyMeanTemperatures(WeatherFile& file) {
   }
 }
 
+namespace {
+
+const char* const columnNames[weatherRecordTokens] = {
+    "year", "day of month", "month",    "day of year", "column 5", "tmax",
+    "tmin", "column 8",     "column 9", "column 10",   "column 11"};
+
+std::string repeatedRecords(int k) {
+  if (k == 1) return "every record is read as zeros";
+  return "records " + std::to_string(k) + " to 365 repeat record " + std::to_string(k - 1);
+}
+
+}  // namespace
+
+std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
+                                                const WeatherFile& file) {
+  const TokenCursor& cursor = file.cursor;
+  const std::string found(wordAt(text, cursor.stopPos));
+  std::ostringstream message;
+  std::size_t offset = cursor.stopPos;
+  if (!file.headerComplete) {
+    if (cursor.stop == TokenStop::endOfText) {
+      int tokens = 0;
+      TokenCursor count{text};
+      while (skipWord(count)) ++tokens;
+      offset = endOfLastToken(text);
+      message << "the header ends after " << tokens << " of its " << weatherHeaderTokens
+              << " tokens: no site, latitude or record is read";
+    } else {
+      message << "the latitude (header token 6) should be a real number but is '" << found
+              << "' (a site name of two words moves it); reading stops here: no site, latitude "
+                 "or record is read";
+    }
+  } else if (file.stopRecord != 0) {
+    const int k = file.stopRecord;
+    const int column = file.stopColumn;
+    const char* kind = column <= 4 ? "a whole number" : "a real number";
+    if (cursor.stop == TokenStop::endOfText) {
+      offset = endOfLastToken(text);
+      if (column == 1)
+        message << "the file holds " << k - 1 << (k == 2 ? " record" : " records")
+                << ", fewer than the " << seasonRecords << " that every pass reads; ";
+      else
+        message << "record " << k << " ends before its column " << column << " ("
+                << columnNames[column - 1] << "); ";
+      message << repeatedRecords(k);
+    } else if (cursor.stop == TokenStop::outOfRange) {
+      message << "record " << k << ", column " << column << " (" << columnNames[column - 1] << ") '"
+              << found << "' is too large for " << kind << "; reading stops here and "
+              << repeatedRecords(k);
+    } else {
+      message << "record " << k << ", column " << column << " (" << columnNames[column - 1]
+              << ") should be " << kind << " but is '" << found << "'; reading stops here and "
+              << repeatedRecords(k);
+    }
+  } else {
+    return std::nullopt;
+  }
+  return diagnosticAt(fileName, text, offset, Severity::error, message.str());
+}
+
 WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
                                std::string& error) {
   WeatherFile season;
@@ -160,10 +221,11 @@ WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
 
 namespace {
 
-WeatherFile parsedText(std::string text) {
+WeatherFile parsedText(const std::string& fileName, std::string text) {
   WeatherFile file;
   dropByteOrderMark(text);
   parseWeatherFile(text, file);
+  file.readingStop = readingStopDiagnostic(fileName, text, file);
   file.cursor = TokenCursor{};  // the text is gone once parsed
   return file;
 }
@@ -173,7 +235,7 @@ WeatherFile parsedText(std::string text) {
 WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
   std::string text;
   if (!files.readFile(fileName, text)) return WeatherFile{};
-  return parsedText(std::move(text));
+  return parsedText(fileName, std::move(text));
 }
 
 const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& fileName) {
@@ -190,7 +252,7 @@ const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& file
       if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);  // a byte-order mark
       entry.parsed = parseSeasonWeather(view, *seasonStart_, entry.seasonError);
     } else {
-      entry.parsed = parsedText(text);
+      entry.parsed = parsedText(fileName, text);
     }
     entry.text = std::move(text);
     found = entries_.find(fileName);

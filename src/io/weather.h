@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/calendar.h"
+#include "io/diagnostic.h"
 #include "io/file_system.h"
 #include "io/tokens.h"
 
@@ -65,6 +66,10 @@ struct WeatherFile {
   // The records are a season taken from a file of several years, numbered
   // in season order (see WeatherDay::doy).
   bool seasonOrder = false;
+  // Where and why the reading stopped before the end of the header and the
+  // 365 records (see readingStopDiagnostic); set by loadWeather and
+  // WeatherCache, not in a season taken from a file of several years.
+  std::optional<Diagnostic> readingStop;
 };
 
 // Where the tokens of a weather file stand in its text, for tools that point
@@ -82,9 +87,17 @@ void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap*
 // Numbers the records' mean temperatures (WeatherFile::tmeanClass); parsing
 // does it, and so must whoever changes the records afterwards.
 void classifyMeanTemperatures(WeatherFile& file);
+// Where and why the parsing of a weather file's text stopped before the end of
+// its header and 365 records, as one error at the token that could not be
+// read (after the last token of a file cut short); nothing when the file
+// holds all the model reads. `fileName` is the name the file is reported
+// under.
+std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
+                                                const WeatherFile& file);
 
 // Reads and parses the weather file of a run. A file that cannot be read
-// gives a WeatherFile that is not `opened`, whose records are all zeros.
+// gives a WeatherFile that is not `opened`, whose records are all zeros; a
+// file that can, one whose `readingStop` says where its reading stopped.
 WeatherFile loadWeather(FileSystem& files, const std::string& fileName);
 
 // A season of 365 days from `start`, taken from the text of a weather file

@@ -1,0 +1,36 @@
+#pragma once
+// A finding about an input file at a place in its text, in the form compilers
+// use, so that editors jump to it:
+//
+//   FILE:LINE:COLUMN: error: MESSAGE
+//   FILE:LINE:COLUMN: warning: MESSAGE
+//
+// Lines and columns count from 1; a column counts bytes (a tab is one). The
+// input checker reports its findings so, and a run reports so the input files
+// whose reading stopped before the end of what the model needs.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "io/tokens.h"
+
+namespace tarven {
+
+enum class Severity { error, warning, note };
+
+struct Diagnostic {
+  std::string file;
+  TextPosition where;
+  Severity severity = Severity::error;
+  std::string message;
+};
+
+// A diagnostic at byte `offset` of the file's text.
+Diagnostic diagnosticAt(const std::string& file, std::string_view text, std::size_t offset,
+                        Severity severity, std::string message);
+
+// "FILE:LINE:COLUMN: error: MESSAGE", without a line end.
+std::string diagnosticLine(const Diagnostic& diagnostic);
+
+}  // namespace tarven
