@@ -8,9 +8,11 @@
 // weather text is filed under the name the run input gives for it.
 //
 // Properties: exit status 0; the dialogue completes with exactly one console
-// summary; standard error holds nothing but the documented messages; an
-// output file is written when the run asks for one under a usable name, and
-// its message is given when the name is not usable.
+// summary; standard error holds nothing but the documented messages: first
+// one error line for each input file whose reading stops before the end of
+// what the model needs (the error the checker gives for it), then the
+// failure messages; an output file is written when the run asks for one
+// under a usable name, and its message is given when the name is not usable.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "fuzz_check.h"
 #include "io/file_system.h"
 #include "io/run_input.h"
+#include "io/weather.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -68,16 +71,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string asRead(runInputText);
   tarven::dropByteOrderMark(asRead);
   tarven::RunInput named;
-  tarven::readRunInput(asRead, named);
+  const tarven::RunInputReading reading = tarven::readRunInput(asRead, named);
   // No file can exist under a name the program cannot use.
   if (usableName(named.weatherFile)) files.files.emplace(named.weatherFile, weatherText);
+  // The error lines the run must give: its run input's, then its weather
+  // file's, as the checker reads them (the weather file may be any file of
+  // the run: its name is fuzzed too).
+  std::string errorLines;
+  if (auto stop = tarven::readingStopDiagnostic(std::string(inputName), asRead, reading))
+    errorLines += tarven::diagnosticLine(*stop) + "\n";
+  const auto weather = files.files.find(named.weatherFile);
+  if (usableName(named.weatherFile) && weather != files.files.end()) {
+    std::string text = weather->second;
+    tarven::dropByteOrderMark(text);
+    tarven::WeatherFile parsed;
+    tarven::parseWeatherFile(text, parsed);
+    if (auto stop = tarven::readingStopDiagnostic(named.weatherFile, text, parsed))
+      errorLines += tarven::diagnosticLine(*stop) + "\n";
+  }
 
   const tarven::testing::ProgramRun run = tarven::testing::runOnFiles(files, "1\n0\n");
 
   FUZZ_CHECK(run.status == 0);
   FUZZ_CHECK(endsWith(run.out, "\nEnter '1' to start again or '0' to quit\n\n"));
   FUZZ_CHECK(count(run.out, "Input File     : \t") == 1);
-  FUZZ_CHECK(withoutMessages(run.err).empty());
+  FUZZ_CHECK(run.err.compare(0, errorLines.size(), errorLines) == 0);
+  FUZZ_CHECK(withoutMessages(run.err.substr(errorLines.size())).empty());
   FUZZ_CHECK(count(run.err, "Input file could not open!") == 0);
   // The run input as the reports saw it decides about the output file.
   const bool nameUsable = usableName(named.outputFile);

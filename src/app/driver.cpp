@@ -50,6 +50,22 @@ Answer askAgainUntilAnswered(Console console, const char* request) {
   return word == "1" ? Answer::start : Answer::quit;
 }
 
+// A failure message: bare text, no line end.
+void reportFailure(Console console, CompletedRun& run, std::string_view message) {
+  console.err << message;
+  if (console.errLineOpen) *console.errLineOpen = true;
+  run.failures.emplace_back(message);
+}
+
+// An error about an input file (its reading stopped early, or it holds no
+// season): a line of its own, also after failure messages.
+void reportErrorLine(Console console, CompletedRun& run, std::string text) {
+  if (console.errLineOpen && *console.errLineOpen) console.err << '\n';
+  console.err << text << '\n';
+  if (console.errLineOpen) *console.errLineOpen = false;
+  run.failures.push_back(std::move(text));
+}
+
 }  // namespace
 
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
@@ -63,28 +79,23 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
   CompletedRun run;
   // the run input and its weather file, each read once for the whole run
   LoadedRunInput loaded = loadRunInput(files, inputFileName);
-  if (!loaded.opened) {
-    console.err << messages::inputFileNotOpened;
-    run.failures.emplace_back(messages::inputFileNotOpened);
-  }
+  if (!loaded.opened) reportFailure(console, run, messages::inputFileNotOpened);
+  if (loaded.readingStop) reportErrorLine(console, run, diagnosticLine(*loaded.readingStop));
   run.input = std::move(loaded.input);
   const RunInput& input = run.input;
   const WeatherFile& weather = weatherFiles.load(files, input.weatherFile);
   if (!weatherFiles.seasonError().empty()) {
     // nothing is run on weather that does not hold the season asked for
-    const std::string message = input.weatherFile + ": error: " + weatherFiles.seasonError();
-    console.err << message << '\n';
-    run.failures.push_back(message);
+    reportErrorLine(console, run, input.weatherFile + ": error: " + weatherFiles.seasonError());
     return run;
   }
+  if (weather.readingStop) reportErrorLine(console, run, diagnosticLine(*weather.readingStop));
 
   run.model = simulateRun(input, weather);
   for (std::string_view message : run.model.messages) line(console.out, message);
   // every pass over a weather file that could not be read says so
-  for (int pass = 0; pass < run.model.season.weatherOpenFailures; ++pass) {
-    console.err << messages::weatherFileNotOpened;
-    run.failures.emplace_back(messages::weatherFileNotOpened);
-  }
+  for (int pass = 0; pass < run.model.season.weatherOpenFailures; ++pass)
+    reportFailure(console, run, messages::weatherFileNotOpened);
 
   const RunResult result{inputFileName, input, run.model.season};
   if (input.outputSwitch == 1) {
@@ -92,8 +103,7 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
     if (file) {
       writeOutputFile(*file, result, clock());
     } else {
-      console.err << messages::outputFileNotOpened;
-      run.failures.emplace_back(messages::outputFileNotOpened);
+      reportFailure(console, run, messages::outputFileNotOpened);
     }
   }
   printConsoleSummary(console.out, result, clock());
@@ -104,6 +114,7 @@ void runList(Console console, FileSystem& files, const LocalClock& clock) {
   const std::unique_ptr<std::istream> list = files.openFile(std::string(runListName));
   if (!list) {
     console.err << messages::runListNotOpened(runListName);
+    if (console.errLineOpen) *console.errLineOpen = true;
     return;
   }
   RunListReader names(*list);
@@ -113,6 +124,8 @@ void runList(Console console, FileSystem& files, const LocalClock& clock) {
 }
 
 int runProgram(Console console, FileSystem& files, const LocalClock& clock) {
+  bool errLineOpen = false;
+  if (!console.errLineOpen) console.errLineOpen = &errLineOpen;
   line(console.out, "");
   printBanner(console.out);
   line(console.out, "");

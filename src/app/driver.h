@@ -26,7 +26,13 @@ std::tm localTimeNow();
 struct Console {
   std::istream& in;
   std::ostream& out;  // flushed at every line end
-  std::ostream& err;  // failure messages, bare text without line end
+  // Failure messages, bare text without line end, and the errors of input
+  // files whose reading stopped early, each on a line of its own.
+  std::ostream& err;
+  // Whether the last text on `err` was a failure message, which leaves its
+  // line open: the next error line then starts with a line end. Shared by
+  // the runs of one program; null when `err` is taken to be at a line start.
+  bool* errLineOpen = nullptr;
 };
 
 // The whole program: start-up text, start prompt, the runs of the run list,
@@ -39,7 +45,8 @@ void runList(Console console, FileSystem& files, const LocalClock& clock);
 
 // What one run leaves: the run input as read, what the model made of it
 // (completed parameters, their messages, the season), and the failure
-// messages the run wrote on the error stream, in order.
+// messages and errors (without line end) the run wrote on the error stream,
+// in order.
 struct CompletedRun {
   RunInput input;
   SimulatedRun model;
@@ -47,9 +54,10 @@ struct CompletedRun {
 };
 
 // One run, as the interactive program does it: read the run input and its
-// weather file, run the model, print the completion messages, write the
-// output file when asked, print the console summary. Returns what the run
-// computed.
+// weather file (reporting each one whose reading stopped before the end of
+// what the model needs), run the model, print the completion messages, write
+// the output file when asked, print the console summary. Returns what the
+// run computed.
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
                    const LocalClock& clock);
 // The same, for a series of runs that share `weather`, so that a weather file

@@ -92,7 +92,9 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
     return 1;
   }
   std::ostream discard(nullptr);  // --quiet: the console output goes nowhere
-  const Console runConsole{console.in, options.quiet ? discard : console.out, console.err};
+  bool errLineOpen = false;
+  const Console runConsole{console.in, options.quiet ? discard : console.out, console.err,
+                           console.errLineOpen ? console.errLineOpen : &errLineOpen};
   bool failed = false;
   int position = 0;
   RunListReader names(*list);
@@ -133,7 +135,8 @@ const char* const batchUsage =
     "                      files that hold consecutive days of several years; days\n"
     "                      of year in run inputs mean their first occurrence from it\n"
     "Exit status: 0; 1 when a run gave a failure message (a file that could not be\n"
-    "opened); 2 when a CSV file cannot be written or an argument is wrong.\n";
+    "opened, or an input file whose reading stopped early); 2 when a CSV file cannot\n"
+    "be written or an argument is wrong.\n";
 
 }  // namespace
 

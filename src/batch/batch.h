@@ -48,8 +48,8 @@ void writeDailyRows(std::ostream& csv, int position, const std::string& inputFil
                     const CompletedRun& run);
 
 // Does the runs of the list, writing the tables asked for. Returns the exit
-// status: 0, 1 when a run (or the list) gave a failure message, 2 when a
-// table cannot be written.
+// status: 0, 1 when a run (or the list) gave a failure message or an input
+// file's reading stopped early, 2 when a table cannot be written.
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock);
 

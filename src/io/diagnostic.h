@@ -30,6 +30,11 @@ struct Diagnostic {
 Diagnostic diagnosticAt(const std::string& file, std::string_view text, std::size_t offset,
                         Severity severity, std::string message);
 
+// The word at byte `offset` of a text, as a message quotes it: a word longer
+// than 40 bytes is cut there (never inside a UTF-8 character) and ends in
+// "...", so that a megabyte of digits makes no megabyte of message.
+std::string quotedWord(std::string_view text, std::size_t offset);
+
 // "FILE:LINE:COLUMN: error: MESSAGE", without a line end.
 std::string diagnosticLine(const Diagnostic& diagnostic);
 

@@ -150,7 +150,7 @@ std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std
   if (r.stopToken == 0) return std::nullopt;
   const int first = r.fieldsRead;  // the first value that was not read
   const RunInputField& due = runInputFields[first];
-  const std::string found(wordAt(text, r.cursor.stopPos));
+  const std::string found = quotedWord(text, r.cursor.stopPos);
   std::ostringstream message;
   std::size_t offset = r.cursor.stopPos;
   switch (r.cursor.stop) {

@@ -109,7 +109,7 @@ std::string repeatedRecords(int k) {
 std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
                                                 const WeatherFile& file) {
   const TokenCursor& cursor = file.cursor;
-  const std::string found(wordAt(text, cursor.stopPos));
+  const std::string found = quotedWord(text, cursor.stopPos);
   std::ostringstream message;
   std::size_t offset = cursor.stopPos;
   if (!file.headerComplete) {

@@ -352,7 +352,10 @@ TEST(DriverTest, SiteAndLatitudeStartEmptyInEveryRun) {
   EXPECT_EQ(summaryLine(run.out, "Latitude       : \t", 0), "Latitude       : \t40.82");
   EXPECT_EQ(summaryLine(run.out, "Site           : \t", 1), "Site           : \t");
   EXPECT_EQ(summaryLine(run.out, "Latitude       : \t", 1), "Latitude       : \t0.00");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "twoword.txt:1:28: error: the latitude (header token 6) should be a real number but "
+            "is 'LATITUDE' (a site name of two words moves it); reading stops here: no site, "
+            "latitude or record is read\n");
 }
 
 // A byte-order mark before the first line of a run input is no token; left
@@ -422,6 +425,17 @@ TEST(DoRun, ListsEveryFailureMessageInTheOrderWritten) {
   ASSERT_EQ(noOutput.failures.size(), 1u);
   EXPECT_EQ(noOutput.failures[0], "Output File could not open!");
   EXPECT_EQ(err.str(), "Output File could not open!");
+
+  // a weather file cut short: its error, without line end, comes first
+  readOnly.files["run02.txt"] = testing::runInputText({{"weatherFile", "cut.txt"}});
+  readOnly.files["cut.txt"] = "WEATHER FILE SITE";
+  std::ostringstream cutErr;
+  const CompletedRun cut = doRun("run02.txt", {r.in, r.out, cutErr}, readOnly, testing::fixedTime);
+  const std::string headerCut =
+      "cut.txt:1:18: error: the header ends after 3 of its 27 tokens: no site, latitude or record "
+      "is read";
+  EXPECT_EQ(cut.failures, (std::vector<std::string>{headerCut, "Output File could not open!"}));
+  EXPECT_EQ(cutErr.str(), headerCut + "\nOutput File could not open!");
 }
 
 }  // namespace

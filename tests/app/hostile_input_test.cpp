@@ -3,7 +3,8 @@
 // directories in place of files, broken weather files, extreme values, polar
 // sites, odd stage days, a closed standard input and a very long run list.
 // Every run must end with exit status 0, the dialogue completed, and nothing
-// on standard error but the program's own messages.
+// on standard error but the program's own messages: the failure messages and
+// one error line for each input file whose reading stopped early.
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,69 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Standard error without the program's own messages: empty when it held nothing else.
-std::string undocumentedErrors(std::string err) {
+// Whether a line is the error of an input file whose reading stopped early:
+// FILE:LINE:COLUMN: error: MESSAGE, the file named by one word.
+bool isErrorLine(const std::string& line) {
+  const auto mark = line.find(": error: ");
+  if (mark == std::string::npos) return false;
+  const std::string place = line.substr(0, mark);
+  const auto column = place.rfind(':');
+  const auto row =
+      column == std::string::npos || column == 0 ? std::string::npos : place.rfind(':', column - 1);
+  auto isNumber = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const std::string file = row == std::string::npos ? "" : place.substr(0, row);
+  return !file.empty() && file.find_first_of(" \t\r\v\f") == std::string::npos &&
+         isNumber(place.substr(row + 1, column - row - 1)) && isNumber(place.substr(column + 1));
+}
+
+// Standard error cut into lines; the part after the last line end, when any, last.
+std::vector<std::string> errLines(const std::string& err) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (auto end = err.find('\n'); end != std::string::npos; end = err.find('\n', start)) {
+    lines.push_back(err.substr(start, end - start));
+    start = end + 1;
+  }
+  if (start < err.size()) lines.push_back(err.substr(start));
+  return lines;
+}
+
+// The error lines of standard error, in order; each must end with a line end.
+std::vector<std::string> errorLines(const std::string& err) {
+  std::vector<std::string> found;
+  for (const std::string& line : errLines(err))
+    if (isErrorLine(line)) found.push_back(line);
+  return found;
+}
+
+// Standard error without its error lines: the failure messages, run together.
+std::string failureMessages(const std::string& err) {
+  std::string rest;
+  for (const std::string& line : errLines(err))
+    if (!isErrorLine(line)) rest += line;
+  return rest;
+}
+
+// Standard error without the program's own messages: empty when it held
+// nothing else. An error line counts only on a line of its own.
+std::string undocumentedErrors(const std::string& err) {
+  std::string rest = failureMessages(err);
   for (const std::string& message : {runInputOpenFailed, weatherOpenFailed, outputOpenFailed,
                                      std::string("File run.txt could not open!")})
-    err = replaceAll(err, message, "");
-  return err;
+    rest = replaceAll(rest, message, "");
+  if (!err.empty() && err.back() != '\n' && isErrorLine(errLines(err).back()))
+    rest += "(an error line without line end)";
+  return rest;
+}
+
+// Standard error holds one error line, about `file`, and nothing else.
+void expectOneErrorAbout(const std::string& err, const std::string& file) {
+  const std::vector<std::string> errors = errorLines(err);
+  ASSERT_EQ(errors.size(), 1u) << err;
+  EXPECT_EQ(errors[0].rfind(file + ":", 0), 0u) << errors[0];
+  EXPECT_EQ(err, errors[0] + "\n");
 }
 
 // Exit status 0, the restart prompt answered, and one console summary per run.
@@ -162,7 +220,9 @@ TEST(HostileInput, RandomBytesAsRunInputOrWeatherFile) {
       expectCompleted(runOne(bytes, defaultWeather()).run, 1);
       const MemoryRun badWeather = runOne(goodInput, bytes);
       expectCompleted(badWeather.run, 1);
-      EXPECT_EQ(badWeather.run.err, "");  // a file that opens gives no message, whatever it holds
+      // a file that opens gives no failure message, whatever it holds, but
+      // one error when its reading stops before the last record
+      expectOneErrorAbout(badWeather.run.err, "weather.txt");
       EXPECT_EQ(badWeather.files.files.count("run.out"), 1u);
     }
   }
@@ -382,7 +442,7 @@ TEST(HostileInput, WeatherFileReadingStopsMidway) {
     const MemoryRun broken = runOne(input, c.weather);
     const MemoryRun same = runOne(input, c.sameAs);
     expectCompleted(broken.run, 1);
-    EXPECT_EQ(broken.run.err, "");
+    expectOneErrorAbout(broken.run.err, "weather.txt");
     EXPECT_EQ(broken.run.out, same.run.out);
     EXPECT_EQ(broken.files.files.at("run.out"), same.files.files.at("run.out"));
   }
@@ -450,7 +510,11 @@ TEST(HostileInput, ExtremeValuesInEveryRunInputField) {
       }
       const MemoryRun run = runOne(text, weather);
       expectCompleted(run.run, 1);
-      EXPECT_EQ(run.run.err, "");
+      // a whole number reads "1e300" as 1 and leaves "e300" for the next field
+      if (fieldsRead < 66)
+        expectOneErrorAbout(run.run.err, "input.txt");
+      else
+        EXPECT_EQ(run.run.err, "");
     }
   }
 }
@@ -493,7 +557,10 @@ TEST(HostileInput, ExtremeValuesInEveryWeatherField) {
       }
       const MemoryRun run = runOne(input, text);
       expectCompleted(run.run, 1);
-      EXPECT_EQ(run.run.err, "");
+      if (!file.headerComplete || file.recordsRead < 365)
+        expectOneErrorAbout(run.run.err, "weather.txt");
+      else
+        EXPECT_EQ(run.run.err, "");
     }
   }
 }

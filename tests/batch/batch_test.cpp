@@ -95,6 +95,33 @@ TEST(Batch, AMissingRunListIsAFailure) {
   EXPECT_EQ(batch({}, {"--list", "other.txt"}).err, "File other.txt could not open!");
 }
 
+TEST(Batch, AnInputFileWhoseReadingStopsIsAFailure) {
+  std::map<std::string, std::string> files = examples();
+  files["run.txt"] = "typo.txt ny_planting.txt cut.txt";
+  // a decimal comma: TbaseGerm reads 6, and ",0" stops the reading of TTRadicle
+  files["typo.txt"] = testing::runInputText(
+      {{"weatherFile", "NEWYORK_2015.txt"}, {"TbaseGerm", "6,0"}, {"outputSwitch", "0"}});
+  files["cut.txt"] = testing::runInputText({{"weatherFile", "cut_wx.txt"}, {"outputSwitch", "0"}});
+  files["cut_wx.txt"] = "WEATHER FILE SITE NEW YORK LATITUDE 40.78";
+  expectSameAsInteractive(files, {"--stages", "stages.csv"}, 1);
+
+  const BatchRun run = batch(files, {"--stages", "stages.csv", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  const std::string typo =
+      "typo.txt:30:58: error: token 73 (TTRadicle) should be a real number but is ',0'; reading "
+      "stops here, leaving TTRadicle and the 35 later values at their reset values";
+  const std::string cut =
+      "cut_wx.txt:1:28: error: the latitude (header token 6) should be a real number but is "
+      "'LATITUDE' (a site name of two words moves it); reading stops here: no site, latitude or "
+      "record is read";
+  EXPECT_EQ(run.err, typo + "\n" + cut + "\n");
+  // the error is the failure of its run, quoted as CSV: it holds commas
+  const std::string& stages = run.files.files.at("stages.csv");
+  EXPECT_NE(stages.find(",\"" + typo + "\"\r\n2,ny_planting.txt,"), std::string::npos) << stages;
+  EXPECT_NE(stages.find(",reached,\r\n3,cut.txt,"), std::string::npos) << stages;
+  EXPECT_EQ(stages.substr(stages.size() - cut.size() - 5), ",\"" + cut + "\"\r\n") << stages;
+}
+
 TEST(Batch, QuietPrintsNothingAndStillWritesEveryFile) {
   const BatchRun run = batch(examples(), {"--quiet"});
   EXPECT_EQ(run.status, 0);
