@@ -144,7 +144,10 @@ struct CheckSession {
     LoadedWeather& wx = weather(weatherName);
     if (wx.opened) {
       // a header that cannot be read has its own error, and no record follows
-      if (wx.file.headerComplete) checkDatesAgainstWeather(name, text, run, wx.file, report);
+      if (wx.file.headerComplete) {
+        checkDatesAgainstWeather(name, text, run, wx.file, report);
+        checkStagesInWeather(name, text, run, wx.file, report);
+      }
     } else {
       report.add(name, text, run.reading.spans[0].begin, Severity::error,
                  "weather file '" + weatherName +

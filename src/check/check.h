@@ -69,6 +69,16 @@ void checkDatesAgainstWeather(const std::string& name, std::string_view text,
                               const CheckedRunInput& run, const WeatherFile& weather,
                               CheckReport& report);
 
+// Runs the model on a completely read run input and its weather file and
+// warns about each stage that the run will not reach in that weather: a stage
+// whose phase has not passed its threshold by the last record, and a stage
+// dated before the stage its phase starts from or before planting or
+// emergence (see stageStatuses). The warnings point at the weather file's
+// name in the run input.
+void checkStagesInWeather(const std::string& name, std::string_view text,
+                          const CheckedRunInput& run, const WeatherFile& weather,
+                          CheckReport& report);
+
 // Checks a run list and every run input file and weather file its runs name
 // (each file once), as the program would read them from the working directory.
 void checkRunList(const std::string& listName, FileSystem& files, CheckReport& report);

@@ -262,4 +262,93 @@ void checkDatesAgainstWeather(const std::string& name, std::string_view text,
   }
 }
 
+namespace {
+
+// The stages as the console summary names them.
+const char* const stageLabels[stageFields.size()] = {
+    "planting", "radicle appearance", "emergence", "V0", "unifoliate", "R0", "R1", "R3.5", "R5",
+    "R7"};
+
+// "12/31/2015 (day 365)": a stage date as the console summary writes it.
+std::string describeStage(const StageDate& date) {
+  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+         std::to_string(date.year) + " (day " + std::to_string(date.doy) + ")";
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
+}  // namespace
+
+void checkStagesInWeather(const std::string& name, std::string_view text,
+                          const CheckedRunInput& run, const WeatherFile& weather,
+                          CheckReport& report) {
+  // a run input read in part would give warnings about its reset values
+  if (run.reading.stopToken != 0) return;
+  const RunInput& in = run.input;
+  const SimulatedRun simulated = simulateRun(in, weather);
+  const StageStatuses statuses = stageStatuses(in, simulated);
+  const StageCalendar& cal = simulated.season.calendar;
+  const std::string inWeather = "in the weather of '" + in.weatherFile + "', ";
+  const std::size_t at = run.reading.spans[0].begin;  // the weather file's name
+  constexpr int radicle = 1;
+
+  std::vector<std::string> notReached, beforeStart;
+  int firstBeforeStart = -1;
+  for (int i = 0; i < static_cast<int>(stageFields.size()); ++i) {
+    if (statuses[i] == StageStatus::notReached) notReached.push_back(stageLabels[i]);
+    if (statuses[i] != StageStatus::beforeStart) continue;
+    beforeStart.push_back(stageLabels[i]);
+    if (firstBeforeStart < 0) firstBeforeStart = i;
+  }
+  if (!notReached.empty()) {
+    const bool one = notReached.size() == 1;
+    const WeatherDay& last = weather.records.back();
+    const bool radicleToo = statuses[radicle] == StageStatus::notReached;
+    std::string message =
+        inWeather + listed(notReached) + (one ? " is" : " are") +
+        " not reached by the last record, " +
+        describeStage({last.doy, last.month, last.day, last.year}) + "; the program dates " +
+        (one ? "it" : "them") +
+        (one && radicleToo ? " on the day after that record" : " on that record") + " all the same";
+    if (radicleToo && !one) message += " (radicle appearance on the day after)";
+    report.add(name, text, at, Severity::warning, message);
+  }
+  if (!beforeStart.empty()) {
+    // the first such stage says why; the stages after it are counted from it
+    const int root = firstBeforeStart;
+    const StageDate& date = cal.*stageFields[root].date;
+    const std::string rootDated = std::string(stageLabels[root]) + " on " + describeStage(date);
+    const int from = phaseStart(in, root);
+    const StageDate* start = from >= 0 ? &(cal.*stageFields[from].date) : nullptr;
+    const auto comesBefore = [&](const StageDate& other) {
+      return other.year != 0 &&
+             (date.year != other.year ? date.year < other.year : date.doy < other.doy);
+    };
+    std::string why;
+    if (start && start->year == 0)
+      why = std::string(stageLabels[from]) + " has no date, so " + stageLabels[root] +
+            " is counted from the first record";
+    else if (start && comesBefore(*start))
+      why = rootDated + " comes before " + stageLabels[from] + " on " + describeStage(*start) +
+            ", where its phase starts";
+    else if (comesBefore(cal.planting))
+      why = rootDated + " comes before planting on " + describeStage(cal.planting);
+    else
+      why = rootDated + " comes before emergence on " + describeStage(cal.emergence);
+    const bool one = beforeStart.size() == 1;
+    report.add(name, text, at, Severity::warning,
+               inWeather + listed(beforeStart) + (one ? " is" : " are") +
+                   " dated before the start of " + (one ? "its phase" : "their phases") + " (" +
+                   why + "); " +
+                   (one ? "the date the program gives it is not its own"
+                        : "the dates the program gives them are not theirs"));
+  }
+}
+
 }  // namespace tarven

@@ -243,6 +243,13 @@ enum class StageStatus {
                 // has no date or is itself dated before its start
 };
 
+// The stage whose date a stage's phase counts from, as an index in
+// stageFields: planting for the radicle, the radicle for emergence when a
+// planting date is given, emergence for V0 and unifoliate, V0 for R0, R0 for
+// R1, R1 for R3.5, R5 and R7; -1 for planting and for emergence looked up
+// without a planting date.
+int phaseStart(const RunInput& input, int stage);
+
 // "reached", "not_reached", "not_dated" or "before_start".
 std::string_view stageStatusText(StageStatus status);
 

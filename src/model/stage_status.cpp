@@ -30,14 +30,6 @@ bool before(const StageDate& a, const StageDate& b) {
   return a.year != b.year ? a.year < b.year : a.doy < b.doy;
 }
 
-// What decides a stage's status besides its date: whether its phase's
-// comparison still held on the last counted record (so that record dated it),
-// and the stage its phase counts from (none for the lookups).
-struct StageRule {
-  bool stillHolding;
-  int start;  // index in stageFields, or -1
-};
-
 // The index of a stage in stageFields.
 constexpr int stageIndex(std::string_view name) {
   for (std::size_t i = 0; i < stageFields.size(); ++i)
@@ -50,48 +42,53 @@ constexpr int planting = stageIndex("planting"), radicle = stageIndex("radicle")
 
 }  // namespace
 
+int phaseStart(const RunInput& in, int stage) {
+  // the hypocotyl pass dates emergence when a planting date is given; the
+  // emergence lookup alone has no phase
+  if (stage == emergence) return dateGiven(givenPlanting(in)) ? radicle : -1;
+  constexpr int starts[stageFields.size()] = {-1, planting, radicle, emergence, emergence,
+                                              v0, r0,       r1,      r1,        r1};
+  return stage >= 0 && stage < static_cast<int>(stageFields.size()) ? starts[stage] : -1;
+}
+
 StageStatuses stageStatuses(const RunInput& in, const SimulatedRun& run) {
   const Accumulators& acc = run.season.acc;
   const ModelParameters& p = run.parameters;
   const StageCalendar& cal = run.season.calendar;
-  // the hypocotyl pass dates emergence when a planting date is given; the
-  // emergence lookup alone has no phase
-  const bool hypocotylPass = dateGiven(givenPlanting(in));
-  // the comparisons of the passes, with the accumulators as the last counted
-  // record left them
-  const StageRule rules[stageFields.size()] = {
-      {false, -1},                                               // planting
-      {acc.radicleTT <= in.TTRadicle, planting},                 // radicle
-      {hypocotylPass && in.plantingDepth + 0.6 >= acc.HCLength,  // emergence
-       hypocotylPass ? radicle : -1},
-      {acc.unifProgress <= p.V0Fraction, emergence},  // V0
-      {acc.unifProgress <= 1, emergence},             // unifoliate
-      {acc.R0Progress < 1, v0},                       // R0
-      {acc.R1Progress < 1, r0},                       // R1
-      {acc.R5Progress <= p.R35Fraction, r1},          // R3.5
-      {acc.R5Progress < 1, r1},                       // R5
-      {acc.R7Progress < 1, r1},                       // R7
+  // Whether each phase's comparison still held on the last record it
+  // counted, with the accumulators as that record left them: then that
+  // record dated the stage. The lookups have no phase.
+  const bool stillHolding[stageFields.size()] = {
+      false,                                                                     // planting
+      acc.radicleTT <= in.TTRadicle,                                             // radicle
+      phaseStart(in, emergence) >= 0 && in.plantingDepth + 0.6 >= acc.HCLength,  // emergence
+      acc.unifProgress <= p.V0Fraction,                                          // V0
+      acc.unifProgress <= 1,                                                     // unifoliate
+      acc.R0Progress < 1,                                                        // R0
+      acc.R1Progress < 1,                                                        // R1
+      acc.R5Progress <= p.R35Fraction,                                           // R3.5
+      acc.R5Progress < 1,                                                        // R5
+      acc.R7Progress < 1,                                                        // R7
   };
   StageStatuses statuses{};
   // in season order, so that a start stage's status is known before the
   // stages counted from it
   for (int i = 0; i < static_cast<int>(stageFields.size()); ++i) {
     const StageDate& stage = cal.*stageFields[i].date;
-    const StageRule& rule = rules[i];
     if (!dated(stage)) {
       statuses[i] = StageStatus::notDated;
       continue;
     }
-    if (rule.stillHolding) {
+    if (stillHolding[i]) {
       statuses[i] = StageStatus::notReached;
       continue;
     }
     bool beforeStart = false;
-    if (rule.start >= 0) {
-      const StageDate& start = cal.*stageFields[rule.start].date;
+    if (const int from = phaseStart(in, i); from >= 0) {
+      const StageDate& start = cal.*stageFields[from].date;
       // a phase whose start stage has no date counts from the first record
       beforeStart =
-          !dated(start) || before(stage, start) || statuses[rule.start] == StageStatus::beforeStart;
+          !dated(start) || before(stage, start) || statuses[from] == StageStatus::beforeStart;
     }
     // every stage after planting follows it, every stage after emergence follows that
     if (i > planting && dated(cal.planting) && before(stage, cal.planting)) beforeStart = true;

@@ -186,15 +186,24 @@ TEST(Check, RunInputWarnings) {
       {"a stem type that is no type, and the factor it leaves at -99",
        runWith({{"stemType", "3"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', V0, unifoliate and R0 are not "
+       "reached by the last record, 12/31/2007 (day 365); the program dates them on that record "
+       "all "
+       "the same\n"
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R3.5, R5 and R7 are dated before "
+       "the start of their phases (R1 has no date, so R3.5 is counted from the first record); the "
+       "dates the program gives them are not theirs\n"
        "run01.txt:13:1: warning: stemType is 3; only 1 and 2 are stem termination types, and "
        "the defaults and the decline of node appearance depend on it\n"
        "run01.txt:14:41: warning: UnifFactor is -99 and gets no default for stemType 3 under "
        "paramOption -99: the emergence to unifoliate rate is multiplied by -99\n"
-       "1 file checked, 0 errors, 2 warnings\n",
+       "1 file checked, 0 errors, 4 warnings\n",
        1},
       {"factors the table option leaves at -99",
        runWith({{"stemType", "0"}, {"paramOption", "2"}, {"UnifFactor", "0.5"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R0, R5 and R7 are not reached by "
+       "the last record, 12/31/2007 (day 365); the program dates them on that record all the same\n"
        "run01.txt:13:1: warning: stemType is 0; only 1 and 2 are stem termination types, and "
        "the defaults and the decline of node appearance depend on it\n"
        "run01.txt:15:1: warning: R1Factor is -99 and gets no default for stemType 0 under "
@@ -205,25 +214,30 @@ TEST(Check, RunInputWarnings) {
        "paramOption 2: the R1 to R7 rate is multiplied by -99\n"
        "run01.txt:20:9: warning: R0RmaxFactor is -99, which the maturity-group table option "
        "uses as it stands: R0Rmax becomes -99 x R0RmaxBase\n"
-       "1 file checked, 0 errors, 5 warnings\n",
+       "1 file checked, 0 errors, 6 warnings\n",
        1},
       {"photoperiod switches other than 0 or 1",
        runWith({{"photoSwitchR0", "-1"}, {"photoSwitchR7", "2"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R7 is not reached by the last "
+       "record, 12/31/2007 (day 365); the program dates it on that record all the same\n"
        "run01.txt:57:33: warning: photoSwitchR0 is -1; a photoperiod switch is 0 (off) or 1 "
        "(on), and it is not used\n"
        "run01.txt:59:1: warning: photoSwitchR7 is 2; a photoperiod switch is 0 (off) or 1 (on), "
        "and any other value stops the R1 to R7 phase\n"
-       "1 file checked, 0 errors, 2 warnings\n",
+       "1 file checked, 0 errors, 3 warnings\n",
        1},
       {"cardinal temperatures out of order",
        runWith({{"ToptR1", "8"}, {"TminNode", "30"}, {"ToptNode", "30"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R3.5, R5 and R7 are dated before "
+       "the start of their phases (R1 has no date, so R3.5 is counted from the first record); the "
+       "dates the program gives them are not theirs\n"
        "run01.txt:38:9: warning: the cardinal temperatures of node appearance (TminNode 30, "
        "ToptNode 30, TmaxNode 40) are not in the order Tmin < Topt < Tmax\n"
        "run01.txt:41:9: warning: the cardinal temperatures of R0 to R1 (TminR1 10, ToptR1 8, "
        "TmaxR1 45) are not in the order Tmin < Topt < Tmax\n"
-       "1 file checked, 0 errors, 2 warnings\n",
+       "1 file checked, 0 errors, 3 warnings\n",
        1},
       {"given photoperiods out of order in S3 calibration mode",
        runWith({{"paramOption", "-88"},
@@ -232,42 +246,56 @@ TEST(Check, RunInputWarnings) {
                 {"PcrR7Factor", "1"},
                 {"PoptR7Factor", "-99"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R1 is not reached by the last "
+       "record, 12/31/2007 (day 365); the program dates it on that record all the same\n"
        "run01.txt:23:9: warning: the given photoperiods of R1 to R5 are not in the order "
        "optimum < critical: PoptBase x PoptR5Factor = 12 h, PcrBase x PcrR5Factor = 10.8 h; "
        "the phase stops from the optimum on\n"
        "run01.txt:26:9: warning: PoptR7Factor is -99, which S3 calibration mode (PcrR7Factor "
        "given) multiplies in as it stands\n"
-       "1 file checked, 0 errors, 2 warnings\n",
+       "1 file checked, 0 errors, 3 warnings\n",
        1},
       {"a paramOption that names no option",
        runWith({{"paramOption", "-1"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', R0, R5 and R7 are not reached by "
+       "the last record, 12/31/2007 (day 365); the program dates them on that record all the same\n"
        "run01.txt:52:1: warning: paramOption -1 names no option (-99 default, -88 S3, 0 or "
        "more maturity-group table): the photoperiod thresholds stay 0\n"
-       "1 file checked, 0 errors, 1 warning\n",
+       "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"no planting and no emergence date",
        runWith({{"plantingDoy", "-99"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', V0, unifoliate, R0, R1, R3.5, R5 "
+       "and R7 are dated before the start of their phases (emergence has no date, so V0 is counted "
+       "from the first record); the dates the program gives them are not theirs\n"
        "run01.txt:2:36: warning: neither a planting date nor an emergence date is given (all "
        "six are -99)\n"
-       "1 file checked, 0 errors, 1 warning\n",
+       "1 file checked, 0 errors, 2 warnings\n",
        1},
       {"days of year outside 1 to 365, with no weather record",
        runWith({{"plantingDoy", "400"}, {"emergenceDoy", "0"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', emergence, V0, unifoliate, R0, "
+       "R1, R3.5, R5 and R7 are dated before the start of their phases (radicle appearance has no "
+       "date, so emergence is counted from the first record); the dates the program gives them are "
+       "not theirs\n"
        "run01.txt:2:36: warning: plantingDoy 400 is outside the days of year 1 to 365\n"
        "run01.txt:2:36: warning: no record of 'weather.txt' has the planting date (day of year "
        "400)\n"
        "run01.txt:6:31: warning: emergenceDoy 0 is outside the days of year 1 to 365\n"
-       "1 file checked, 0 errors, 3 warnings\n",
+       "1 file checked, 0 errors, 4 warnings\n",
        1},
       {"an emergence date with no weather record",
        runWith({{"plantingDoy", "-99"}, {"emergenceMonth", "2"}, {"emergenceDay", "30"}}),
        {"run01.txt"},
+       "run01.txt:1:15: warning: in the weather of 'weather.txt', V0, unifoliate, R0, R1, R3.5, R5 "
+       "and R7 are dated before the start of their phases (emergence has no date, so V0 is counted "
+       "from the first record); the dates the program gives them are not theirs\n"
        "run01.txt:7:1: warning: no record of 'weather.txt' has the emergence date (month 2, day "
        "30)\n"
-       "1 file checked, 0 errors, 1 warning\n",
+       "1 file checked, 0 errors, 2 warnings\n",
        1},
   });
 }
@@ -421,12 +449,71 @@ TEST(Check, RunListChecksEachFileOnceAndItsWeatherAfterTheFirstRunThatNamesIt) {
             "the defaults and the decline of node appearance depend on it\n"
             "weather.txt:1:30: warning: latitude 80 is poleward of 66.5 degrees: near midsummer "
             "and midwinter the day lengths are those of polar day (24 h) or polar night (0 h)\n"
-            "4 files checked, 0 errors, 2 warnings\n");
+            // planted on day 360, the crop has no time to develop in the year
+            "b.txt:1:15: warning: in the weather of 'weather.txt', V0, unifoliate and R0 are not "
+            "reached by the last record, 12/31/2007 (day 365); the program dates them on that "
+            "record all the same\n"
+            "b.txt:1:15: warning: in the weather of 'weather.txt', R3.5, R5 and R7 are dated "
+            "before the start of their phases (R1 has no date, so R3.5 is counted from the first "
+            "record); the dates the program gives them are not theirs\n"
+            "4 files checked, 0 errors, 4 warnings\n");
   EXPECT_EQ(run.status, 1);
   // the same list given by name, or by --list with another name
   files["mylist"] = files["run.txt"];
   EXPECT_EQ(check(files, {"run.txt"}).out, run.out);
   EXPECT_EQ(check(files, {"--list", "mylist"}).out, run.out);
+}
+
+// A weather file from 1 July 2006 to 30 June 2007, every day as constantWeather's.
+std::string weatherFromJuly() {
+  std::istringstream first(constantWeather(30, 15, "TESTSITE", "40.00", 2006));
+  std::istringstream second(constantWeather(30, 15, "TESTSITE", "40.00", 2007));
+  std::string text, line;
+  for (int n = 1; std::getline(first, line); ++n)
+    if (n <= 4 || n >= 4 + 182) text += line + "\n";
+  for (int n = 1; std::getline(second, line); ++n)
+    if (n > 4 && n < 4 + 182) text += line + "\n";
+  return text;
+}
+
+// The model run on the run input and its weather: one warning for the stages
+// not reached by the last record, one for those dated before their start,
+// at the weather file's name.
+TEST(Check, StagesTheRunWillNotReachInItsWeather) {
+  const std::string at = "run01.txt:1:15: warning: in the weather of 'weather.txt', ";
+  std::map<std::string, std::string> fromJuly = runWith({});
+  fromJuly["weather.txt"] = weatherFromJuly();
+  expectCases({
+      {"planted too late in the year for the reproductive stages",
+       runWith({{"plantingDoy", "300"}}),
+       {"run01.txt"},
+       at + "R3.5, R5 and R7 are not reached by the last record, 12/31/2007 (day 365); the "
+            "program dates them on that record all the same\n"
+            "1 file checked, 0 errors, 1 warning\n",
+       1},
+      {"thermal time never passing TTRadicle",
+       runWith({{"TTRadicle", "1e9"}}),
+       {"run01.txt"},
+       at +
+           "radicle appearance is not reached by the last record, 12/31/2007 (day 365); the "
+           "program dates it on the day after that record all the same\n" +
+           at +
+           "V0, unifoliate, R0, R1, R3.5, R5 and R7 are dated before the start of their phases "
+           "(emergence has no date, so V0 is counted from the first record); the dates the "
+           "program gives them are not theirs\n"
+           "1 file checked, 0 errors, 2 warnings\n",
+       1},
+      // the radicle pass counts the days of year from 130 on, those of 2006 too
+      {"a weather file that starts in the year before planting",
+       fromJuly,
+       {"run01.txt"},
+       at + "radicle appearance, emergence, V0, unifoliate, R0, R1, R3.5, R5 and R7 are dated "
+            "before the start of their phases (radicle appearance on 7/3/2006 (day 184) comes "
+            "before planting on 5/10/2007 (day 130), where its phase starts); the dates the "
+            "program gives them are not theirs\n"
+            "1 file checked, 0 errors, 1 warning\n",
+       1},
+  });
 }
 
 TEST(Check, TellsRunInputsFromWeatherFilesByContent) {
