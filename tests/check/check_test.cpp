@@ -553,9 +553,11 @@ TEST(Check, ExamplesGiveNoDiagnostic) {
   const CheckRun run = check(files, {});
   EXPECT_EQ(run.out, "6 files checked, 0 errors, 0 warnings\n");
   EXPECT_EQ(run.status, 0);
+  // every input file by name: not the run list, the outputs or the guide readme.txt
   std::vector<std::string> every;
   for (const auto& [name, text] : files)
-    if (name != "run.txt" && name.find(".out") == std::string::npos) every.push_back(name);
+    if (name != "run.txt" && name != "readme.txt" && name.find(".out") == std::string::npos)
+      every.push_back(name);
   EXPECT_EQ(check(files, every).out, "5 files checked, 0 errors, 0 warnings\n");
 }
 
