@@ -87,6 +87,7 @@ void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap*
 // Numbers the records' mean temperatures (WeatherFile::tmeanClass); parsing
 // does it, and so must whoever changes the records afterwards.
 void classifyMeanTemperatures(WeatherFile& file);
+
 // Where and why the parsing of a weather file's text stopped before the end of
 // its header and 365 records, as one error at the token that could not be
 // read (after the last token of a file cut short); nothing when the file

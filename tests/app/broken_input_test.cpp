@@ -138,7 +138,7 @@ TEST(BrokenInput, EachBrokenFileGivesOneErrorLineAndChangesNothingElse) {
 // failure messages, which run together.
 TEST(BrokenInput, EveryRunReportsItsBrokenFilesOnLinesOfTheirOwn) {
   const Files files = {
-      {"run.txt", "input.txt nowhere.txt input.txt short.txt nowhere.txt\n"},
+      {"run.txt", "input.txt nowhere.txt input.txt short.txt short.txt nowhere.txt\n"},
       {"input.txt", withoutLastValues(1)},
       {"weather.txt", constantWeather(28.0, 16.0)},
       {"short.txt", runInputText({{"weatherFile", "short.wx"}, {"outputFile", "short.out"}})},
@@ -151,7 +151,8 @@ TEST(BrokenInput, EveryRunReportsItsBrokenFilesOnLinesOfTheirOwn) {
       "short.wx:9:39: error: the file holds 5 records, fewer than the 365 that every pass reads; "
       "records 6 to 365 repeat record 5\n";
   const std::string missing = "Input file could not open!" + repeated(weatherMissing, 7);
-  const std::string list = cut + missing + "\n" + cut + fewRecords + missing;
+  // short.txt twice: the weather file parsed once serves both runs, and each reports it
+  const std::string list = cut + missing + "\n" + cut + fewRecords + fewRecords + missing;
   MemoryFileSystem memory;
   memory.files = files;
   const ProgramRun run = runOnFiles(memory, "1\n1\n0\n");  // the run list twice
