@@ -21,9 +21,12 @@ using testing::seasonWeather;
 std::string statusLine(const RunInput& in, const SimulatedRun& run) {
   const StageStatuses statuses = stageStatuses(in, run);
   std::string text;
-  for (std::size_t i = 0; i < stageFields.size(); ++i)
-    text += (i ? " " : "") + std::string(stageFields[i].name) + '=' +
-            std::string(stageStatusText(statuses[i]));
+  for (std::size_t i = 0; i < stageFields.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += stageFields[i].name;
+    text += '=';
+    text += stageStatusText(statuses[i]);
+  }
   return text;
 }
 
