@@ -1,10 +1,10 @@
 #include "batch/batch.h"
 
-#include <algorithm>
 #include <istream>
 #include <memory>
 
 #include "app/messages.h"
+#include "batch/tables.h"
 #include "io/run_list.h"
 #include "report/format.h"
 
@@ -17,57 +17,41 @@ constexpr const char* rowEnd = "\r\n";
 }  // namespace
 
 void writeStagesHeader(std::ostream& csv) {
-  csv << "position,input_file,weather_file,site,latitude,cultivar,maturity_group,stem_type,"
-         "param_option";
-  for (const StageField& stage : stageFields)
-    csv << ',' << stage.name << "_doy," << stage.name << "_date," << stage.name << "_status";
-  csv << ",failures" << rowEnd;
+  const char* separator = "";
+  for (const TableColumn& column : stagesColumns()) {
+    csv << separator << column.name;
+    separator = ",";
+  }
+  csv << rowEnd;
 }
 
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run) {
-  const RunInput& in = run.input;
-  const WeatherHeader& header = run.model.season.header;
-  // a site is one word: an empty one means the weather header was never read
-  const bool headerRead = !header.site.empty();
-  csv << position << ',' << csvField(inputFileName) << ',' << csvField(in.weatherFile) << ','
-      << csvField(header.site) << ',' << (headerRead ? shortest(header.latitude) : "") << ','
-      << csvField(in.cultivarName) << ',' << shortest(in.maturityGroup) << ',' << in.stemType << ','
-      << shortest(in.paramOption);
-  // a stage is dated when a weather record gave it its year
-  const StageStatuses statuses = stageStatuses(in, run.model);
-  for (std::size_t i = 0; i < stageFields.size(); ++i) {
-    const StageDate& s = run.model.season.calendar.*stageFields[i].date;
-    if (s.year != 0)
-      csv << ',' << reportedDoy(run.model.season, s) << ',' << isoDate(s.year, s.month, s.day);
-    else
-      csv << ",,";
-    csv << ',' << stageStatusText(statuses[i]);
+  const char* separator = "";
+  for (const TableCell& cell :
+       stagesRow(position, inputFileName, run.input, run.model, run.failures)) {
+    csv << separator << csvCell(cell);
+    separator = ",";
   }
-  std::vector<std::string> distinct;  // a weather file's message stands once per pass
-  std::string failures;
-  for (const std::string& message : run.failures) {
-    if (std::find(distinct.begin(), distinct.end(), message) != distinct.end()) continue;
-    distinct.push_back(message);
-    failures += (failures.empty() ? "" : "; ") + message;
-  }
-  csv << ',' << csvField(failures) << rowEnd;
+  csv << rowEnd;
 }
 
 void writeDailyHeader(std::ostream& csv) {
-  csv << "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,r1_r5_progress,"
-         "v_stage"
-      << rowEnd;
+  csv << "position,input_file,doy";
+  for (const DailySeriesColumn& column : dailySeriesColumns) csv << ',' << column.name;
+  csv << rowEnd;
 }
 
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run) {
   const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
-  for (int day = 1; day <= seasonRecords; ++day)
-    csv << position << ',' << name << ',' << reportedDayOfRecord(s, day) << ','
-        << shortest(s.hcLengthSeries[day]) << ',' << shortest(s.fTNodeSeries[day]) << ','
-        << shortest(s.R5ProgressSeries[day]) << ',' << shortest(s.vStageSeries[day]) << rowEnd;
+  for (int day = 1; day <= seasonRecords; ++day) {
+    csv << position << ',' << name << ',' << reportedDayOfRecord(s, day);
+    for (const DailySeriesColumn& column : dailySeriesColumns)
+      csv << ',' << shortest((s.*column.series)[day]);
+    csv << rowEnd;
+  }
 }
 
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,

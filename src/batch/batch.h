@@ -27,22 +27,16 @@ struct BatchOptions {
   std::optional<CalendarDate> seasonStart;
 };
 
-// The stages table: a header row, then per run its position in the list
-// (from 1), run input name, weather file, site, latitude, cultivar, maturity
-// group, stem type, paramOption, then for each of planting, radicle,
-// emergence, V0, unifoliate, R0, R1, R3.5, R5 and R7 its day of year and ISO
-// 8601 date (both empty when the stage was not dated) and its status (reached,
-// not_reached, not_dated or before_start; see stageStatuses), and last the
-// run's failure messages (each once, joined by "; "). Rows end with CR LF
-// (RFC 4180).
+// The stages table: a header row, then one row per run, with the columns of
+// stagesColumns() (batch/tables.h). Rows end with CR LF (RFC 4180).
 void writeStagesHeader(std::ostream& csv);
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run);
 
 // The daily table: a header row, then per run one row for each day of year
-// 1 to 365: position, run input name, day of year, hypocotyl length (cm),
-// node temperature factor, R1-R5 progress, V-stage, in their shortest exact
-// decimal form. Rows end with CR LF.
+// 1 to 365: position, run input name, day of year and the series of
+// dailySeriesColumns (batch/tables.h), in their shortest exact decimal form.
+// Rows end with CR LF.
 void writeDailyHeader(std::ostream& csv);
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run);

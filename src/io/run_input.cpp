@@ -1,7 +1,11 @@
 #include "io/run_input.h"
 
+#include <charconv>
+#include <cmath>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace tarven {
 
@@ -185,6 +189,104 @@ LoadedRunInput loadRunInput(FileSystem& files, const std::string& path) {
   const RunInputReading reading = readRunInput(text, loaded.input);
   if (loaded.opened) loaded.readingStop = readingStopDiagnostic(path, text, reading);
   return loaded;
+}
+
+namespace {
+
+// The lines of a run input file as the files under examples/ write them: the
+// label words, and '@' where the next value of runInputFields stands.
+constexpr std::string_view runInputLayout =
+    "Weather file: @\n"
+    "Planting: Planting_DOY Planting_month Planting_day Depth_cm @ @ @ @\n"
+    "Emergence: Emergence_DOY Emergence_month Emergence_day @ @ @\n"
+    "Output: Output_switch Output_file @ @\n"
+    "Cultivar: Cultivar_name Maturity_group Stem_type @ @ @\n"
+    "Factors: UnifFactor R1Factor R5Factor R7Factor @ @ @ @\n"
+    "nodeEndProgress @\n"
+    "R0RmaxBase @\n"
+    "R0RmaxFactor @\n"
+    "PcrBase_h @\n"
+    "PoptBase_h @\n"
+    "PcrR5Factor @\n"
+    "PoptR5Factor @\n"
+    "PcrR7Factor @\n"
+    "PoptR7Factor @\n"
+    "R5HeatFactor @\n"
+    "reservedFloat @\n"
+    "R35Fraction @\n"
+    "Emergence parameters: TbaseGerm_C TTRadicle_Cday HCRate HCShape HCLengthMax_cm\n"
+    "@ @ @ @ @\n"
+    "Cardinal temperatures: Tmin_C Topt_C Tmax_C Emergence_to_unifoliate: @ @ @\n"
+    "Node_appearance: @ @ @\n"
+    "R0_to_R1: @ @ @\n"
+    "R1_to_R5: @ @ @\n"
+    "R1_to_R7: @ @ @\n"
+    "Options: reservedInt reservedDouble paramOption @ @ @\n"
+    "Maximum rates per_day: UnifRmax @\n"
+    "R1Rmax @\n"
+    "R5Rmax @\n"
+    "R7Rmax @\n"
+    "Photoperiod_switches: PhotoR0 PhotoR5 PhotoR7 @ @ @\n"
+    "Sun angles_deg: SunAngleR0 SunAngleR5 SunAngleR7 @ @ @\n"
+    "NodeRmax_per_day @\n"
+    "Node_end_curve: Scale Offset Rate_per_day @ @ @\n";
+
+template <typename Real>
+std::string realText(const RunInputField& field, Real value) {
+  if (!std::isfinite(value))
+    throw std::invalid_argument(std::string(field.name) +
+                                " is not a finite number and cannot be written");
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  std::string written(text, end);
+  // a whole real reads as one with ".0"; the "not given" sentinels and the
+  // option code stay whole numbers, as people write them
+  const bool whole = written.find_first_of(".eE") == std::string::npos;
+  const bool code =
+      value == Real(-99) || value == Real(-88) || std::string_view(field.name) == "paramOption";
+  if (whole && !code) written += ".0";
+  return written;
+}
+
+struct ValueText {
+  const RunInputField& field;
+  const RunInput& input;
+  std::string operator()(std::string RunInput::*m) const {
+    const std::string& word = input.*m;
+    if (word.empty())
+      throw std::invalid_argument(std::string(field.name) +
+                                  " is empty; a run input file needs one word there");
+    for (char c : word)
+      if (isBlank(c))
+        throw std::invalid_argument(std::string(field.name) + " '" + word +
+                                    "' holds white space; a run input file reads one word there");
+    return word;
+  }
+  std::string operator()(int RunInput::*m) const { return std::to_string(input.*m); }
+  std::string operator()(float RunInput::*m) const { return realText(field, input.*m); }
+  std::string operator()(double RunInput::*m) const { return realText(field, input.*m); }
+};
+
+}  // namespace
+
+std::string formatRunInput(const RunInput& input) {
+  std::string text;
+  text.reserve(runInputLayout.size() + 400);
+  int field = 0;
+  for (char c : runInputLayout) {
+    if (c != '@') {
+      text += c;
+      continue;
+    }
+    const RunInputField& f = runInputFields[field++];
+    text += std::visit(ValueText{f, input}, f.member);
+  }
+  return text;
+}
+
+void writeRunInput(std::ostream& out, const RunInput& input) {
+  const std::string text = formatRunInput(input);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace tarven

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -127,5 +128,15 @@ struct LoadedRunInput {
   std::optional<Diagnostic> readingStop;  // only for a file that was opened
 };
 LoadedRunInput loadRunInput(FileSystem& files, const std::string& path);
+
+// Writes a run input file in the layout of the files under examples/: the
+// label words of each line, then its values, so that reading the text back
+// gives every field exactly (reals in their shortest exact form, whole reals
+// with ".0" except the -99 and -88 sentinels and paramOption). Throws
+// std::invalid_argument naming the field when a value cannot be read back
+// as it is: a word that is empty or holds white space, a real that is not
+// finite.
+void writeRunInput(std::ostream& out, const RunInput& input);
+std::string formatRunInput(const RunInput& input);
 
 }  // namespace tarven

@@ -1,0 +1,72 @@
+#pragma once
+// The columns of the tables of batch runs, in one place for every writer: the
+// CSV files of tarven-batch and the data frames of the programming
+// interfaces. The stages table has one row per run, the daily table one row
+// per run and day.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "io/run_input.h"
+#include "model/phenology.h"
+
+namespace tarven {
+
+// A calendar date as the tables give it (ISO 8601 in CSV).
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// One cell of a table; std::monostate is an empty cell (not known, not dated).
+using TableCell = std::variant<std::monostate, long long, double, float, std::string, CalendarDate>;
+
+// What the values of a column are, for tables that keep types (data frames).
+enum class ColumnKind {
+  count,      // whole number, never empty
+  dayOfYear,  // whole number, empty when the stage was not dated
+  real,       // double precision, empty when not known
+  single,     // single precision, written in its shortest form
+  text,       // words, empty when not known
+  date,       // calendar date, empty when not dated
+};
+
+struct TableColumn {
+  std::string name;
+  ColumnKind kind;
+};
+
+// The stages table: position in the list (from 1), run input name, weather
+// file, site, latitude (both empty when the weather header was never read),
+// cultivar, maturity group, stem type, paramOption, the day of year (the
+// calendar's, for a season in season order too) and date of each stage of
+// stageFields (both empty when the stage was not dated) and its status
+// (reached, not_reached, not_dated or before_start; see stageStatuses),
+// and last the run's failure messages (each once, joined by "; ").
+const std::vector<TableColumn>& stagesColumns();
+std::vector<TableCell> stagesRow(int position, std::string_view inputFileName,
+                                 const RunInput& input, const SimulatedRun& model,
+                                 const std::vector<std::string>& failures);
+
+// The daily series of the daily table, in column order, after its position,
+// run input name and day of year.
+struct DailySeriesColumn {
+  const char* name;
+  DailySeries Season::*series;
+};
+inline constexpr std::array<DailySeriesColumn, 4> dailySeriesColumns = {{
+    {"hypocotyl_length_cm", &Season::hcLengthSeries},
+    {"node_temperature_factor", &Season::fTNodeSeries},
+    {"r1_r5_progress", &Season::R5ProgressSeries},
+    {"v_stage", &Season::vStageSeries},
+}};
+
+// A cell as CSV text: numbers in their shortest exact form, words quoted as
+// RFC 4180 says, dates as YYYY-MM-DD, an empty cell as nothing.
+std::string csvCell(const TableCell& cell);
+
+}  // namespace tarven
