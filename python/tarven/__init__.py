@@ -1,0 +1,368 @@
+"""TARVEN, the soybean phenology model, in process.
+
+    import tarven
+    inp = tarven.read_run_input("examples/ny_planting.txt")
+    wx = tarven.read_weather("examples/NEWYORK_2015.txt")
+    res = tarven.run(inp, wx)          # res.stages, res.daily: pandas DataFrames
+    design = [inp.replace(maturityGroup=g) for g in (2.0, 3.0, 4.0)]
+    table = tarven.run_many(design, wx)  # the columns of tarven-batch --stages
+
+The model is the same C++ code as the command-line program: the results are
+those of the program, value for value.
+"""
+
+import functools
+import os
+import warnings
+
+import numpy as np
+import pandas as pd
+
+from . import _tarven
+from ._tarven import RunInput
+
+__all__ = [
+    "RunInput", "Weather", "Result", "InputError", "read_run_input", "read_weather", "run",
+    "run_many", "WEATHER_COLUMNS", "STAGES",
+]
+
+# The columns of a weather record, in file order, then the date.
+WEATHER_COLUMNS = ("year", "day", "month", "doy", "rain_mm", "tmax_c", "tmin_c", "srad_mj",
+                   "wind_kmh", "tdew_c", "et0_mm")
+# The stages in season order, as the tables name them.
+STAGES = ("planting", "radicle", "emergence", "v0", "unifoliate", "r0", "r1", "r35", "r5", "r7")
+
+# Columns that a weather frame may leave out, and the value of "not observed"
+# that tools/csv2weather writes for them.
+_OPTIONAL_WEATHER = {"rain_mm": -99.0, "srad_mj": -99.0, "wind_kmh": -99.0, "tdew_c": -99.0,
+                     "et0_mm": -99.0}
+_NOT_OBSERVED = -99.0
+
+
+class InputError(ValueError):
+    """An input file that the program would read other than it is written.
+
+    `diagnostics` lists the checker's errors, FILE:LINE:COLUMN: error: ...
+    """
+
+    def __init__(self, diagnostics):
+        self.diagnostics = list(diagnostics)
+        super().__init__("\n".join(self.diagnostics))
+
+
+def _read_bytes(path, what):
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError(f"{what} must be a path (str or os.PathLike), not {type(path).__name__}")
+    with open(path, "rb") as f:  # FileNotFoundError etc. name the file
+        return f.read()
+
+
+def _source_name(path):
+    return os.fsdecode(os.fspath(path))
+
+
+def read_run_input(path, *, strict=True):
+    """Reads a run input file as the program reads it.
+
+    With strict=True (the default) a file whose reading stops before its
+    last value (a typo such as O.0, a value missing) raises InputError with
+    the checker's diagnostics; with strict=False the RunInput holds what the
+    program reads (later fields at their reset values) and the diagnostics
+    come as warnings.
+    """
+    content = _read_bytes(path, "path")
+    run_input, errors = _tarven.parse_run_input(content, _source_name(path))
+    if errors:
+        if strict:
+            raise InputError(errors)
+        for line in errors:
+            warnings.warn(line, stacklevel=2)
+    return run_input
+
+
+def _write(self, path):
+    """Writes the run input file (layout of examples/) that reads back as this one."""
+    text = self.text()  # ValueError naming a field that cannot be written
+    with open(path, "w", encoding="utf-8", errors="surrogateescape", newline="\n") as f:
+        f.write(text)
+
+
+RunInput.write = _write
+
+
+class Weather:
+    """Daily weather of one site and season, parsed once and shared by runs.
+
+    site, latitude: those of the file's header (None when it could not be
+    read); records: a DataFrame of the records read, with the 11 columns of
+    WEATHER_COLUMNS and their date; diagnostics: what the checker found in
+    the file (warnings, and errors when it was read with strict=False).
+    """
+
+    __slots__ = ("_data", "_records")
+
+    def __init__(self, data):
+        if not isinstance(data, _tarven.WeatherData):
+            raise TypeError("use tarven.read_weather or Weather.from_frame to make a Weather")
+        self._data = data
+        self._records = None
+
+    @property
+    def site(self):
+        return self._data.site
+
+    @property
+    def latitude(self):
+        return self._data.latitude
+
+    @property
+    def source(self):
+        """The file it was read from (None for weather made from a frame)."""
+        return self._data.source or None
+
+    @property
+    def diagnostics(self):
+        return self._data.errors + self._data.warnings
+
+    @property
+    def records(self):
+        if self._records is None:
+            self._records = pd.DataFrame(self._data.columns())
+        return self._records.copy()
+
+    def __repr__(self):
+        return (f"Weather(site={self.site!r}, latitude={self.latitude!r}, "
+                f"records={self._data.records_read}, source={self.source!r})")
+
+    @classmethod
+    def from_frame(cls, frame, *, site, latitude):
+        """Weather from a DataFrame of 365 daily records from 1 January (366 for
+        a leap year: the model reads the first 365, as from a file).
+
+        Columns: year, month, day and doy, or a date column from which they
+        are taken; tmax_c and tmin_c (degC); rain_mm, srad_mj, wind_kmh,
+        tdew_c and et0_mm are optional (-99.0, "not observed", when absent).
+        """
+        if not isinstance(frame, pd.DataFrame):
+            raise TypeError(f"frame must be a pandas DataFrame, not {type(frame).__name__}")
+        if not isinstance(site, str):
+            raise TypeError(f"site must be a str, not {type(site).__name__}")
+        if isinstance(latitude, bool) or not isinstance(latitude, (int, float, np.number)):
+            raise TypeError(f"latitude must be a number, not {type(latitude).__name__}")
+        if not np.isfinite(latitude):
+            raise ValueError(f"latitude must be a finite number, not {latitude!r}")
+        rows = len(frame)
+        if rows not in (365, 366):
+            raise ValueError(f"the model reads 365 daily records from 1 January; the frame has "
+                             f"{rows} rows (select one year, e.g. frame[frame.year == 2015])")
+        frame = frame.iloc[:365]
+        columns = {}
+        calendar = ("year", "month", "day", "doy")
+        if all(c in frame.columns for c in calendar):
+            for name in calendar:
+                columns[name] = _whole_column(frame, name)
+        elif "date" in frame.columns:
+            try:
+                dates = pd.to_datetime(frame["date"])
+            except (ValueError, TypeError) as e:
+                raise TypeError(f"weather column date does not hold dates: {e}") from None
+            if dates.isna().any():
+                raise ValueError(f"weather column date is empty in row {_first_missing(dates)}")
+            columns["year"] = dates.dt.year.to_numpy(np.int64)
+            columns["month"] = dates.dt.month.to_numpy(np.int64)
+            columns["day"] = dates.dt.day.to_numpy(np.int64)
+            columns["doy"] = dates.dt.dayofyear.to_numpy(np.int64)
+        else:
+            missing = [c for c in calendar if c not in frame.columns]
+            raise ValueError(f"the weather frame has no date column and no {', '.join(missing)}")
+        for name in ("tmax_c", "tmin_c"):
+            if name not in frame.columns:
+                raise ValueError(f"the weather frame has no column {name}")
+            columns[name] = _real_column(frame, name)
+        for name, absent in _OPTIONAL_WEATHER.items():
+            columns[name] = (_real_column(frame, name, allow_missing=True)
+                             if name in frame.columns else np.full(365, absent))
+        return cls(_tarven.weather_from_columns(site, float(latitude), columns))
+
+
+def _first_missing(values):
+    return int(np.flatnonzero(np.asarray(pd.isna(values)))[0])
+
+
+def _whole_column(frame, name):
+    values = frame[name]
+    if not (pd.api.types.is_integer_dtype(values) or pd.api.types.is_float_dtype(values)):
+        raise TypeError(f"weather column {name} must hold whole numbers, not {values.dtype}")
+    if values.isna().any():
+        raise ValueError(f"weather column {name} is empty in row {_first_missing(values)}")
+    numbers = values.to_numpy(np.float64)
+    if not np.all(numbers == np.round(numbers)) or np.any(np.abs(numbers) > 2**31 - 1):
+        raise ValueError(f"weather column {name} must hold whole numbers of 32 bits")
+    return numbers.astype(np.int64)
+
+
+def _real_column(frame, name, allow_missing=False):
+    values = frame[name]
+    if pd.api.types.is_bool_dtype(values) or not pd.api.types.is_numeric_dtype(values):
+        raise TypeError(f"weather column {name} must hold numbers, not {values.dtype}")
+    numbers = values.to_numpy(np.float64, na_value=np.nan)
+    missing = ~np.isfinite(numbers)
+    if missing.any():
+        if not allow_missing:
+            raise ValueError(f"weather column {name} is empty or not finite in row "
+                             f"{int(np.flatnonzero(missing)[0])}")
+        numbers = np.where(missing, _NOT_OBSERVED, numbers)
+    return numbers
+
+
+def read_weather(path, *, strict=True):
+    """Reads a weather file as the program reads it (its header and first 365
+    records).
+
+    With strict=True (the default) a file that the program would read other
+    than it is written (fewer than 365 records, a token that is not a number,
+    a header cut short or with a two-word site) raises InputError with the
+    checker's diagnostics; with strict=False the Weather holds what the
+    program reads and the diagnostics are in Weather.diagnostics and in the
+    messages of every run on it.
+    """
+    content = _read_bytes(path, "path")
+    data = _tarven.parse_weather(content, _source_name(path))
+    if strict and data.errors:
+        raise InputError(data.errors)
+    return Weather(data)
+
+
+class Result:
+    """What one run of the model gives.
+
+    stages: one row per stage (stage, doy, date, status); doy and date are
+    empty where the model gave the stage no date. status: reached,
+    not_reached, not_dated or before_start.
+    daily: one row per day of the season (doy, date, hypocotyl_length_cm,
+    node_temperature_factor, r1_r5_progress, v_stage).
+    parameters: the completed parameters, by name.
+    messages: what the program would print of this run (the S3 option's
+    choices) and what the checker says of its inputs.
+    """
+
+    def __init__(self, run, run_input, weather):
+        self._run = run
+        self.run_input = run_input
+        self.weather = weather
+
+    @property
+    def site(self):
+        return self._run.site
+
+    @property
+    def latitude(self):
+        return self._run.latitude
+
+    @functools.cached_property
+    def stages(self):
+        names, doy, undated, dates, status = self._run.stage_columns()
+        return pd.DataFrame({
+            "stage": names,
+            "doy": pd.arrays.IntegerArray(doy, undated),
+            "date": pd.to_datetime(dates),
+            "status": status,
+        })
+
+    @functools.cached_property
+    def daily(self):
+        columns = self._run.daily_columns()
+        columns["date"] = pd.to_datetime(columns["date"])
+        return pd.DataFrame(columns)
+
+    @functools.cached_property
+    def parameters(self):
+        return self._run.parameters()
+
+    @functools.cached_property
+    def messages(self):
+        return self._run.messages()
+
+    def __repr__(self):
+        dated = self.stages.dropna(subset=["doy"])
+        text = ", ".join(f"{s}={d.date()}" for s, d in zip(dated.stage, dated.date))
+        return f"Result(site={self.site!r}, {text})"
+
+
+def _check_run_input(run_input, where="run_input"):
+    if not isinstance(run_input, RunInput):
+        raise TypeError(f"{where} must be a tarven.RunInput, not {type(run_input).__name__}")
+
+
+def _weather_of(weather, run_input, cache):
+    """The weather a run uses: the one given, or the run input's weather file
+    (a path from the working directory, as the program reads it)."""
+    if weather is None:
+        path = run_input.weatherFile
+        if path not in cache:
+            cache[path] = read_weather(path)
+        return cache[path]
+    if not isinstance(weather, Weather):
+        raise TypeError(f"weather must be a tarven.Weather, not {type(weather).__name__}")
+    return weather
+
+
+def run(run_input, weather=None):
+    """One run of the model: a Result.
+
+    weather: a Weather, or None to read the run input's weather file (a path
+    from the working directory, as the program reads it). The run input's
+    output switch is not looked at: nothing is written.
+    """
+    _check_run_input(run_input)
+    wx = _weather_of(weather, run_input, {})
+    return Result(_tarven.run(run_input, wx._data), run_input, wx)
+
+
+def run_many(run_inputs, weather=None, threads=None):
+    """Many runs on a pool of threads: a DataFrame with the columns of
+    tarven-batch --stages, one row per run in the order given.
+
+    run_inputs: a sequence of RunInput, or a mapping name -> RunInput (the
+    names fill input_file). weather: one Weather for all runs, a sequence of
+    one per run, or None to read each run input's weather file (each file
+    once). threads: the number of threads (default: the machine's cores).
+    The interpreter lock is released while the model runs.
+    """
+    if isinstance(run_inputs, dict):
+        names = [str(k) for k in run_inputs.keys()]
+        inputs = list(run_inputs.values())
+    else:
+        if isinstance(run_inputs, (str, bytes, RunInput)):
+            raise TypeError("run_inputs must be a sequence or dict of RunInput")
+        inputs = list(run_inputs)
+        names = [""] * len(inputs)
+    for i, item in enumerate(inputs):
+        _check_run_input(item, f"run input {i}")
+    if threads is None:
+        threads = _tarven.default_threads()
+    elif isinstance(threads, bool) or not isinstance(threads, (int, np.integer)):
+        raise TypeError(f"threads must be an int, not {type(threads).__name__}")
+    elif threads < 1:
+        raise ValueError(f"threads must be at least 1, not {threads}")
+    cache = {}
+    if weather is None or isinstance(weather, Weather):
+        weathers = [_weather_of(weather, item, cache)._data for item in inputs]
+    else:
+        weathers = list(weather)
+        if len(weathers) != len(inputs):
+            raise ValueError(f"run_many got {len(weathers)} weathers for {len(inputs)} run inputs")
+        weathers = [_weather_of(w, item, cache)._data for w, item in zip(weathers, inputs)]
+    columns = {}
+    for name, kind, values, mask in _tarven.run_many_columns(inputs, weathers, names, int(threads)):
+        if kind == "whole":
+            columns[name] = (pd.arrays.IntegerArray(values, mask) if name.endswith("_doy")
+                             else values)
+        elif kind == "date":
+            columns[name] = pd.to_datetime(values)
+        elif kind == "text":
+            columns[name] = pd.array(values, dtype=object)
+        else:
+            columns[name] = values
+    return pd.DataFrame(columns)
+
