@@ -38,8 +38,8 @@ namespace {
 // Bytes of the files as Python text: UTF-8, with any other byte kept as a
 // lone surrogate (as os.fsdecode does), so that every name round-trips.
 py::str toPython(std::string_view bytes) {
-  PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
-                                        "surrogateescape");
+  PyObject* text =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
   if (!text) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(text);
 }
@@ -88,7 +88,8 @@ const RunInputField* findField(std::string_view name) {
 [[noreturn]] void unknownField(const std::string& name) {
   std::string message = "RunInput has no field '" + name + "'";
   py::list close = py::module_::import("difflib").attr("get_close_matches")(
-      name, [] {
+      name,
+      [] {
         py::list names;
         for (const RunInputField& f : runInputFields) names.append(f.name);
         return names;
@@ -134,8 +135,8 @@ void setField(RunInput& input, const RunInputField& field, const py::handle& val
     }
     case 1: {  // a whole number of 32 bits
       if (isBool(value) || !PyIndex_Check(value.ptr()))
-        throw py::type_error(name + " must be a whole number (int), not " + typeName(value) +
-                             " " + py::repr(value).cast<std::string>());
+        throw py::type_error(name + " must be a whole number (int), not " + typeName(value) + " " +
+                             py::repr(value).cast<std::string>());
       py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
       if (!number) throw py::error_already_set();
       int overflow = 0;
@@ -202,8 +203,8 @@ std::string diagnosticLine(const Diagnostic& d, bool withPlace) {
                                                            : "note";
   std::string line;
   if (withPlace)
-    line = d.file + ':' + std::to_string(d.where.line) + ':' + std::to_string(d.where.column) +
-           ": ";
+    line =
+        d.file + ':' + std::to_string(d.where.line) + ':' + std::to_string(d.where.column) + ": ";
   return line + severity + ": " + d.message;
 }
 
@@ -292,9 +293,11 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
 // not exist (month 13, 30 February, year 0 of a stage never dated).
 std::int64_t epochDay(int year, int month, int day) {
   using namespace std::chrono;
-  const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const year_month_day date{std::chrono::year{year},
+                            std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
-  if (year == 0 || month < 1 || day < 1 || !date.ok()) return std::numeric_limits<std::int64_t>::min();
+  if (year == 0 || month < 1 || day < 1 || !date.ok())
+    return std::numeric_limits<std::int64_t>::min();
   return sys_days(date).time_since_epoch().count();
 }
 
@@ -319,7 +322,8 @@ py::dict weatherColumns(const WeatherData& w) {
     const WeatherDay& d = w.file.records[k];
     year[k] = d.year, day[k] = d.day, month[k] = d.month, doy[k] = d.doy;
     rain[k] = d.rain, tmax[k] = d.tmax, tmin[k] = d.tmin, wind[k] = d.wind;
-    srad[k] = w.unusedColumns[k][0], tdew[k] = w.unusedColumns[k][1], et0[k] = w.unusedColumns[k][2];
+    srad[k] = w.unusedColumns[k][0], tdew[k] = w.unusedColumns[k][1],
+    et0[k] = w.unusedColumns[k][2];
     date[k] = epochDay(d.year, d.month, d.day);
   }
   py::dict c;
@@ -449,8 +453,8 @@ py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers
   {
     py::gil_scoped_release free;
     runMany(tasks, threads, [&](std::size_t i, SimulatedRun&& run) {
-      rows[i] = stagesRow(static_cast<int>(i + 1), names[i], copies[i], run,
-                          runFailures(*weatherOf[i]));
+      rows[i] =
+          stagesRow(static_cast<int>(i + 1), names[i], copies[i], run, runFailures(*weatherOf[i]));
     });
   }
   const std::size_t n = rows.size();
@@ -500,8 +504,8 @@ py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers
         std::vector<std::int64_t> days(n);
         for (std::size_t i = 0; i < n; ++i) {
           const auto* d = std::get_if<CalendarDate>(&rows[i][j]);
-          days[i] = d ? epochDay(d->year, d->month, d->day)
-                      : std::numeric_limits<std::int64_t>::min();
+          days[i] =
+              d ? epochDay(d->year, d->month, d->day) : std::numeric_limits<std::int64_t>::min();
         }
         columns.append(py::make_tuple(def.name, "date", dates(days), py::none()));
         break;
@@ -561,7 +565,8 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
           "The run input file's text, in the layout of examples/.")
       .def("__eq__",
            [](const RunInput& a, const py::object& b) -> py::object {
-             if (!py::isinstance<RunInput>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             if (!py::isinstance<RunInput>(b))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
              return py::bool_(fieldsDict(a).equal(fieldsDict(b.cast<const RunInput&>())));
            })
       .def("__copy__", [](const RunInput& self) { return self; })
@@ -590,7 +595,8 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
     const RunInputField* f = &field;
     runInput.def_property(
         field.name, py::cpp_function([f](const RunInput& self) { return getField(self, *f); }),
-        py::cpp_function([f](RunInput& self, const py::handle& value) { setField(self, *f, value); }));
+        py::cpp_function(
+            [f](RunInput& self, const py::handle& value) { setField(self, *f, value); }));
   }
 
   m.def(
