@@ -286,6 +286,7 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
     d.tmean = (d.tmax + d.tmin) * 0.5;  // as the weather reader computes it
     data->unusedColumns.push_back({srad[k], tdew[k], et0[k]});
   }
+  classifyMeanTemperatures(f);  // as parsing does
   return data;
 }
 
