@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Timing of the Python module against the C++ model alone.
 
-    PYTHONPATH=build/python python3 bench/python_run.py [--runs 2000] [--repeat 7]
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_run.py [--runs 2000] [--repeat 7]
 
 Prints, per run on parsed weather (examples/ny_planting.txt on New York
 2015): the model alone in C++ (simulateRun in a loop without Python),
