@@ -279,6 +279,7 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
     d.day = static_cast<int>(day[k]);
     d.month = static_cast<int>(month[k]);
     d.doy = static_cast<int>(doy[k]);
+    d.calendarDoy = d.doy;  // as the weather reader sets it for a file of one year
     d.rain = rain[k];
     d.tmax = tmax[k];
     d.tmin = tmin[k];
@@ -354,7 +355,7 @@ py::tuple stageColumns(const Run& run) {
   for (const StageField& stage : stageFields) {
     const StageDate& s = run.model.season.calendar.*stage.date;
     names.append(stage.name);
-    doy.push_back(s.doy);
+    doy.push_back(reportedDoy(run.model.season, s));
     dated.push_back(s.year != 0);
     date.push_back(s.year != 0 ? epochDay(s.year, s.month, s.day)
                                : std::numeric_limits<std::int64_t>::min());
@@ -372,7 +373,7 @@ py::dict dailyColumns(const Run& run) {
   std::vector<std::int64_t> doy(seasonRecords), date(seasonRecords);
   for (int k = 1; k <= seasonRecords; ++k) {
     const WeatherDay& rec = run.weather->file.records[k - 1];
-    doy[k - 1] = k;
+    doy[k - 1] = reportedDayOfRecord(s, k);
     date[k - 1] = epochDay(rec.year, rec.month, rec.day);
   }
   py::dict c;

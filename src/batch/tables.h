@@ -10,17 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "io/calendar.h"
 #include "io/run_input.h"
 #include "model/phenology.h"
 
 namespace tarven {
-
-// A calendar date as the tables give it (ISO 8601 in CSV).
-struct CalendarDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
 
 // One cell of a table; std::monostate is an empty cell (not known, not dated).
 using TableCell = std::variant<std::monostate, long long, double, float, std::string, CalendarDate>;
