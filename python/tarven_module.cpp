@@ -20,6 +20,7 @@
 
 #include "batch/tables.h"
 #include "check/check.h"
+#include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/weather.h"
@@ -249,6 +250,24 @@ SharedWeather parseWeather(const py::bytes& content, const std::string& source) 
   return data;
 }
 
+// A season of 365 days from `start` out of a weather file of several years,
+// or the error that says why the file does not hold it.
+std::pair<SharedWeather, std::string> parseSeason(const py::bytes& content,
+                                                  const std::string& source,
+                                                  const CalendarDate& start) {
+  auto data = std::make_shared<WeatherData>();
+  std::string text = content;
+  dropByteOrderMark(text);
+  data->source = source;
+  std::string error;
+  data->file = parseSeasonWeather(text, start, error);
+  if (!error.empty()) return {nullptr, source + ": error: " + error};
+  // the columns the model reads past are not kept from such a file
+  const double notKept = std::numeric_limits<double>::quiet_NaN();
+  data->unusedColumns.assign(seasonRecords, {notKept, notKept, notKept});
+  return {data, ""};
+}
+
 template <typename T>
 std::vector<T> column(const py::array& values, const char* name, std::size_t rows) {
   py::array_t<T, py::array::c_style | py::array::forcecast> a(values);
@@ -258,8 +277,11 @@ std::vector<T> column(const py::array& values, const char* name, std::size_t row
   return std::vector<T>(a.data(), a.data() + rows);
 }
 
-// Weather from columns that the Python layer has checked: 365 records.
-SharedWeather weatherFromColumns(const std::string& site, double latitude, const py::dict& c) {
+// Weather from columns that the Python layer has checked: 365 records, in
+// season order when they are a season taken from several years (their doy
+// column then holds the calendar days of year).
+SharedWeather weatherFromColumns(const std::string& site, double latitude, const py::dict& c,
+                                 bool seasonOrder) {
   auto data = std::make_shared<WeatherData>();
   const std::size_t rows = seasonRecords;
   const auto whole = [&](const char* name) { return column<long long>(c[name], name, rows); };
@@ -273,13 +295,15 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
   f.headerComplete = true;
   f.header = {site, latitude};
   f.recordsRead = seasonRecords;
+  f.seasonOrder = seasonOrder;
   for (std::size_t k = 0; k < rows; ++k) {
     WeatherDay& d = f.records[k];
     d.year = static_cast<int>(year[k]);
     d.day = static_cast<int>(day[k]);
     d.month = static_cast<int>(month[k]);
-    d.doy = static_cast<int>(doy[k]);
-    d.calendarDoy = d.doy;  // as the weather reader sets it for a file of one year
+    // as the weather readers number the records of one year and of a season
+    d.calendarDoy = static_cast<int>(doy[k]);
+    d.doy = seasonOrder ? static_cast<int>(k) + 1 : d.calendarDoy;
     d.rain = rain[k];
     d.tmax = tmax[k];
     d.tmin = tmin[k];
@@ -322,7 +346,7 @@ py::dict weatherColumns(const WeatherData& w) {
   std::vector<double> rain(n), tmax(n), tmin(n), srad(n), wind(n), tdew(n), et0(n);
   for (std::size_t k = 0; k < n; ++k) {
     const WeatherDay& d = w.file.records[k];
-    year[k] = d.year, day[k] = d.day, month[k] = d.month, doy[k] = d.doy;
+    year[k] = d.year, day[k] = d.day, month[k] = d.month, doy[k] = d.calendarDoy;
     rain[k] = d.rain, tmax[k] = d.tmax, tmin[k] = d.tmin, wind[k] = d.wind;
     srad[k] = w.unusedColumns[k][0], tdew[k] = w.unusedColumns[k][1],
     et0[k] = w.unusedColumns[k][2];
@@ -646,8 +670,16 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
   m.def("parse_weather", [](const py::bytes& content, const std::string& source) {
     return std::const_pointer_cast<WeatherData>(parseWeather(content, source));
   });
-  m.def("weather_from_columns", [](const std::string& site, double latitude, const py::dict& c) {
-    return std::const_pointer_cast<WeatherData>(weatherFromColumns(site, latitude, c));
+  m.def("parse_season_weather",
+        [](const py::bytes& content, const std::string& source, int year, int month,
+           int day) -> py::tuple {
+          auto [data, error] = parseSeason(content, source, CalendarDate{year, month, day});
+          if (!data) return py::make_tuple(py::none(), toPython(error));
+          return py::make_tuple(std::const_pointer_cast<WeatherData>(data), py::none());
+        });
+  m.def("weather_from_columns", [](const std::string& site, double latitude, const py::dict& c,
+                                   bool seasonOrder) {
+    return std::const_pointer_cast<WeatherData>(weatherFromColumns(site, latitude, c, seasonOrder));
   });
 
   py::class_<Run, std::shared_ptr<Run>>(m, "Run")

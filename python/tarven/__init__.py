@@ -11,6 +11,7 @@ The model is the same C++ code as the command-line program: the results are
 those of the program, value for value.
 """
 
+import datetime
 import functools
 import os
 import warnings
@@ -48,6 +49,21 @@ class InputError(ValueError):
     def __init__(self, diagnostics):
         self.diagnostics = list(diagnostics)
         super().__init__("\n".join(self.diagnostics))
+
+
+def _season_start(value):
+    """A season start as (year, month, day): an ISO text YYYY-MM-DD or a date."""
+    if isinstance(value, str):
+        try:
+            value = datetime.date.fromisoformat(value)
+        except ValueError:
+            raise ValueError(f"season_start {value!r} is not a date YYYY-MM-DD") from None
+    elif isinstance(value, (datetime.date, np.datetime64)):
+        value = pd.Timestamp(value)
+    else:
+        raise TypeError(f"season_start must be a date or a text YYYY-MM-DD, "
+                        f"not {type(value).__name__}")
+    return value.year, value.month, value.day
 
 
 def _read_bytes(path, what):
@@ -135,9 +151,11 @@ class Weather:
                 f"records={self._data.records_read}, source={self.source!r})")
 
     @classmethod
-    def from_frame(cls, frame, *, site, latitude):
+    def from_frame(cls, frame, *, site, latitude, season_start=None):
         """Weather from a DataFrame of 365 daily records from 1 January (366 for
-        a leap year: the model reads the first 365, as from a file).
+        a leap year: the model reads the first 365, as from a file), or with
+        season_start the 365 consecutive days from that date out of a frame
+        of several years (see read_weather).
 
         Columns: year, month, day and doy, or a date column from which they
         are taken; tmax_c and tmin_c (degC); rain_mm, srad_mj, wind_kmh,
@@ -151,10 +169,13 @@ class Weather:
             raise TypeError(f"latitude must be a number, not {type(latitude).__name__}")
         if not np.isfinite(latitude):
             raise ValueError(f"latitude must be a finite number, not {latitude!r}")
+        if season_start is not None:
+            frame = _season_rows(frame, _season_start(season_start))
         rows = len(frame)
         if rows not in (365, 366):
             raise ValueError(f"the model reads 365 daily records from 1 January; the frame has "
-                             f"{rows} rows (select one year, e.g. frame[frame.year == 2015])")
+                             f"{rows} rows (select one year, e.g. frame[frame.year == 2015], "
+                             f"or give season_start)")
         frame = frame.iloc[:365]
         columns = {}
         calendar = ("year", "month", "day", "doy")
@@ -182,7 +203,38 @@ class Weather:
         for name, absent in _OPTIONAL_WEATHER.items():
             columns[name] = (_real_column(frame, name, allow_missing=True)
                              if name in frame.columns else np.full(365, absent))
-        return cls(_tarven.weather_from_columns(site, float(latitude), columns))
+        return cls(_tarven.weather_from_columns(site, float(latitude), columns,
+                                                season_start is not None))
+
+
+def _frame_dates(frame):
+    if "date" in frame.columns:
+        return pd.to_datetime(frame["date"])
+    if all(c in frame.columns for c in ("year", "month", "day")):
+        return pd.to_datetime(frame[["year", "month", "day"]])
+    raise ValueError("a season is taken by date: the weather frame needs a date column or "
+                     "year, month and day")
+
+
+def _season_rows(frame, start):
+    """The 365 rows of consecutive days from the season's start."""
+    try:
+        dates = pd.DatetimeIndex(_frame_dates(frame))
+    except (ValueError, TypeError) as e:
+        raise ValueError(f"the weather frame's dates cannot be read: {e}") from None
+    first = pd.Timestamp(*start)
+    at = np.flatnonzero(dates == first)
+    if len(at) == 0:
+        raise ValueError(f"the weather frame has no record of the season's start "
+                         f"{first.date()}")
+    season = frame.iloc[at[0]:at[0] + 365]
+    wanted = pd.date_range(first, periods=365, freq="D")
+    got = dates[at[0]:at[0] + 365]
+    for want, have in zip(wanted, list(got) + [None] * (365 - len(got))):
+        if have is None or have != want:
+            raise ValueError(f"the weather frame does not hold the season from {first.date()}: "
+                             f"the first date missing is {want.date()}")
+    return season
 
 
 def _first_missing(values):
@@ -215,9 +267,16 @@ def _real_column(frame, name, allow_missing=False):
     return numbers
 
 
-def read_weather(path, *, strict=True):
+def read_weather(path, *, strict=True, season_start=None):
     """Reads a weather file as the program reads it (its header and first 365
     records).
+
+    With season_start (a date, or a text YYYY-MM-DD) the weather is the 365
+    days from that date out of a file of consecutive records of several
+    years, as tarven-batch --season-start takes them: the model counts the
+    days in season order, and a day of year of a run input means that day's
+    first occurrence from the start. A file that does not hold the whole
+    season raises InputError naming the first date missing, strict or not.
 
     With strict=True (the default) a file that the program would read other
     than it is written (fewer than 365 records, a token that is not a number,
@@ -227,6 +286,12 @@ def read_weather(path, *, strict=True):
     messages of every run on it.
     """
     content = _read_bytes(path, "path")
+    if season_start is not None:
+        data, error = _tarven.parse_season_weather(content, _source_name(path),
+                                                   *_season_start(season_start))
+        if error:
+            raise InputError([error])
+        return Weather(data)
     data = _tarven.parse_weather(content, _source_name(path))
     if strict and data.errors:
         raise InputError(data.errors)
@@ -294,39 +359,43 @@ def _check_run_input(run_input, where="run_input"):
         raise TypeError(f"{where} must be a tarven.RunInput, not {type(run_input).__name__}")
 
 
-def _weather_of(weather, run_input, cache):
+def _weather_of(weather, run_input, cache, season_start):
     """The weather a run uses: the one given, or the run input's weather file
     (a path from the working directory, as the program reads it)."""
     if weather is None:
         path = run_input.weatherFile
         if path not in cache:
-            cache[path] = read_weather(path)
+            cache[path] = read_weather(path, season_start=season_start)
         return cache[path]
     if not isinstance(weather, Weather):
         raise TypeError(f"weather must be a tarven.Weather, not {type(weather).__name__}")
+    if season_start is not None:
+        raise ValueError("season_start applies to weather read from the run inputs' files; "
+                         "give it to read_weather or Weather.from_frame instead")
     return weather
 
 
-def run(run_input, weather=None):
+def run(run_input, weather=None, *, season_start=None):
     """One run of the model: a Result.
 
     weather: a Weather, or None to read the run input's weather file (a path
-    from the working directory, as the program reads it). The run input's
-    output switch is not looked at: nothing is written.
+    from the working directory, as the program reads it), with season_start
+    as read_weather takes it. The run input's output switch is not looked
+    at: nothing is written.
     """
     _check_run_input(run_input)
-    wx = _weather_of(weather, run_input, {})
+    wx = _weather_of(weather, run_input, {}, season_start)
     return Result(_tarven.run(run_input, wx._data), run_input, wx)
 
 
-def run_many(run_inputs, weather=None, threads=None):
+def run_many(run_inputs, weather=None, threads=None, *, season_start=None):
     """Many runs on a pool of threads: a DataFrame with the columns of
     tarven-batch --stages, one row per run in the order given.
 
     run_inputs: a sequence of RunInput, or a mapping name -> RunInput (the
     names fill input_file). weather: one Weather for all runs, a sequence of
     one per run, or None to read each run input's weather file (each file
-    once). threads: the number of threads (default: the machine's cores).
+    once; season_start as read_weather takes it). threads: the number of threads (default: the machine's cores).
     The interpreter lock is released while the model runs.
     """
     if isinstance(run_inputs, dict):
@@ -347,12 +416,13 @@ def run_many(run_inputs, weather=None, threads=None):
         raise ValueError(f"threads must be at least 1, not {threads}")
     cache = {}
     if weather is None or isinstance(weather, Weather):
-        weathers = [_weather_of(weather, item, cache)._data for item in inputs]
+        weathers = [_weather_of(weather, item, cache, season_start)._data for item in inputs]
     else:
         weathers = list(weather)
         if len(weathers) != len(inputs):
             raise ValueError(f"run_many got {len(weathers)} weathers for {len(inputs)} run inputs")
-        weathers = [_weather_of(w, item, cache)._data for w, item in zip(weathers, inputs)]
+        weathers = [_weather_of(w, item, cache, season_start)._data
+                    for w, item in zip(weathers, inputs)]
     columns = {}
     for name, kind, values, mask in _tarven.run_many_columns(inputs, weathers, names, int(threads)):
         if kind == "whole":
