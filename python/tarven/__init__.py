@@ -143,7 +143,9 @@ class Weather:
     @property
     def records(self):
         if self._records is None:
-            self._records = pd.DataFrame(self._data.columns())
+            columns = self._data.columns()
+            columns["date"] = columns["date"].astype("datetime64[ns]")
+            self._records = pd.DataFrame(columns)
         return self._records.copy()
 
     def __repr__(self):
@@ -330,14 +332,14 @@ class Result:
         return pd.DataFrame({
             "stage": names,
             "doy": pd.arrays.IntegerArray(doy, undated),
-            "date": pd.to_datetime(dates),
+            "date": dates.astype("datetime64[ns]"),
             "status": status,
         })
 
     @functools.cached_property
     def daily(self):
         columns = self._run.daily_columns()
-        columns["date"] = pd.to_datetime(columns["date"])
+        columns["date"] = columns["date"].astype("datetime64[ns]")
         return pd.DataFrame(columns)
 
     @functools.cached_property
@@ -429,7 +431,7 @@ def run_many(run_inputs, weather=None, threads=None, *, season_start=None):
             columns[name] = (pd.arrays.IntegerArray(values, mask) if name.endswith("_doy")
                              else values)
         elif kind == "date":
-            columns[name] = pd.to_datetime(values)
+            columns[name] = values.astype("datetime64[ns]")
         elif kind == "text":
             columns[name] = pd.array(values, dtype=object)
         else:
