@@ -465,8 +465,10 @@ std::vector<RunInput> runInputsOf(const py::sequence& inputs) {
 // The stages table of many runs, as columns: (name, kind, values, mask) with
 // the mask (true = empty) given for whole numbers that may be empty.
 py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers,
-                        const std::vector<std::string>& names, unsigned threads) {
+                        const py::sequence& runNames, unsigned threads) {
   const std::vector<RunInput> copies = runInputsOf(inputs);
+  std::vector<std::string> names;
+  for (const py::handle name : runNames) names.push_back(toBytes(name));
   std::vector<SharedWeather> weatherOf;
   for (std::size_t i = 0; i < weathers.size(); ++i)
     weatherOf.push_back(weathers[i].cast<std::shared_ptr<WeatherData>>());
@@ -627,7 +629,8 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
 
   m.def(
       "parse_run_input",
-      [](const py::bytes& content, const std::string& source) {
+      [](const py::bytes& content, const py::str& name) {
+        const std::string source = toBytes(name);
         std::string text = content;
         dropByteOrderMark(text);
         CheckReport report;
@@ -667,17 +670,17 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
                              })
       .def("columns", [](const WeatherData& w) { return weatherColumns(w); });
 
-  m.def("parse_weather", [](const py::bytes& content, const std::string& source) {
-    return std::const_pointer_cast<WeatherData>(parseWeather(content, source));
+  m.def("parse_weather", [](const py::bytes& content, const py::str& name) {
+    return std::const_pointer_cast<WeatherData>(parseWeather(content, toBytes(name)));
   });
-  m.def("parse_season_weather",
-        [](const py::bytes& content, const std::string& source, int year, int month,
-           int day) -> py::tuple {
-          auto [data, error] = parseSeason(content, source, CalendarDate{year, month, day});
-          if (!data) return py::make_tuple(py::none(), toPython(error));
-          return py::make_tuple(std::const_pointer_cast<WeatherData>(data), py::none());
-        });
-  m.def("weather_from_columns", [](const std::string& site, double latitude, const py::dict& c,
+  m.def(
+      "parse_season_weather",
+      [](const py::bytes& content, const py::str& name, int year, int month, int day) -> py::tuple {
+        auto [data, error] = parseSeason(content, toBytes(name), CalendarDate{year, month, day});
+        if (!data) return py::make_tuple(py::none(), toPython(error));
+        return py::make_tuple(std::const_pointer_cast<WeatherData>(data), py::none());
+      });
+  m.def("weather_from_columns", [](const py::str& site, double latitude, const py::dict& c,
                                    bool seasonOrder) {
     return std::const_pointer_cast<WeatherData>(weatherFromColumns(site, latitude, c, seasonOrder));
   });

@@ -160,9 +160,10 @@ def test_checker_warnings_of_the_run_input_are_messages(planting, weather):
 
 def test_names_that_are_not_utf8_round_trip(tmp_path, planting, weather):
     raw = open(PLANTING, "rb").read().replace(b"CV-MG30", b"CV-\xe930")
-    (tmp_path / "latin1.txt").write_bytes(raw)
-    read = tarven.read_run_input(tmp_path / "latin1.txt")
+    (tmp_path / "latin1-\udce9.txt").write_bytes(raw)  # a file name of the same bytes
+    read = tarven.read_run_input(tmp_path / "latin1-\udce9.txt")
     assert read.cultivarName == "CV-\udce930"
     read.write(tmp_path / "again.txt")
     assert (tmp_path / "again.txt").read_bytes() == raw
-    assert tarven.run_many([read], weather).cultivar[0] == "CV-\udce930"
+    table = tarven.run_many({"latin1-\udce9.txt": read}, weather)
+    assert (table.cultivar[0], table.input_file[0]) == ("CV-\udce930", "latin1-\udce9.txt")
