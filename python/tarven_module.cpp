@@ -369,21 +369,20 @@ struct Run {
   SimulatedRun model;
 };
 
-// Placeholder until stage statuses are part of the model: dated or not.
-const char* stageStatus(const StageDate& date) { return date.year != 0 ? "reached" : "not_dated"; }
-
 py::tuple stageColumns(const Run& run) {
   py::list names, statuses;
   std::vector<std::int64_t> doy, date;
   std::vector<bool> dated;
-  for (const StageField& stage : stageFields) {
+  const StageStatuses status = stageStatuses(run.input, run.model);
+  for (std::size_t i = 0; i < stageFields.size(); ++i) {
+    const StageField& stage = stageFields[i];
     const StageDate& s = run.model.season.calendar.*stage.date;
     names.append(stage.name);
     doy.push_back(reportedDoy(run.model.season, s));
     dated.push_back(s.year != 0);
     date.push_back(s.year != 0 ? epochDay(s.year, s.month, s.day)
                                : std::numeric_limits<std::int64_t>::min());
-    statuses.append(stageStatus(s));
+    statuses.append(toPython(stageStatusText(status[i])));
   }
   std::vector<std::uint8_t> missing;
   for (bool d : dated) missing.push_back(!d);

@@ -38,9 +38,9 @@ def test_stages_and_daily_series_are_those_of_tarven_batch(folder, batch_tables,
         assert list(table.index) == list(tarven.STAGES)
         for stage in tarven.STAGES:
             doy, date = table.loc[stage, "doy"], table.loc[stage, "date"]
+            assert table.loc[stage, "status"] == row[stage + "_status"], stage
             if row[stage + "_doy"] == "":
                 assert pd.isna(doy) and pd.isna(date) and row[stage + "_date"] == ""
-                assert table.loc[stage, "status"] != "reached"
             else:
                 assert (doy, date.strftime("%Y-%m-%d")) == (int(row[stage + "_doy"]),
                                                             row[stage + "_date"]), stage

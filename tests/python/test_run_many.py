@@ -36,8 +36,9 @@ def row_of(result, position, run_input):
            "site": result.site, "latitude": result.latitude,
            "cultivar": run_input.cultivarName, "maturity_group": run_input.maturityGroup,
            "stem_type": run_input.stemType, "param_option": run_input.paramOption}
-    for stage, doy, date in zip(result.stages.stage, result.stages.doy, result.stages.date):
-        row[stage + "_doy"], row[stage + "_date"] = doy, date
+    stages = result.stages
+    for stage, doy, date, status in zip(stages.stage, stages.doy, stages.date, stages.status):
+        row[stage + "_doy"], row[stage + "_date"], row[stage + "_status"] = doy, date, status
     row["failures"] = ""
     return row
 

@@ -69,7 +69,7 @@ def test_later_maturity_groups_reach_r1_and_r7_no_earlier(weathers):
     table[["design_site", "sowing", "group"]] = pd.DataFrame(design)
     assert len(table) == 2 * len(SOWINGS) * len(GROUPS)
     assert table.failures.eq("").all()
-    assert table.r7_doy.notna().all(), "every run of this design matures within the year"
+    assert (table.r7_status == "reached").all(), "every run of this design matures in its year"
     for (site, sowing), cell in table.groupby(["design_site", "sowing"]):
         cell = cell.sort_values("group")
         assert (cell.site == site).all()
