@@ -3,7 +3,8 @@ location-years, built from one run input with replace, on weather taken from
 the observations in data/ without writing a weather file, run with run_many.
 
 The property checked: at the same site-year and sowing, a later maturity
-group never reaches R1 or R7 earlier. It must hold under the default
+group never reaches R1 or R7 earlier (nor matures within the year when an
+earlier group does not). It must hold under the default
 parameter option, which the run input uses: there the maturity group enters
 only the maximum rates of R0 to R1, R1 to R5 and R1 to R7, and all three fall
 as the group rises (R1Rmax = (0.0965 G + 0.2551) / (2.1107 G + 1) and R7Rmax
@@ -69,7 +70,10 @@ def test_later_maturity_groups_reach_r1_and_r7_no_earlier(weathers):
     table[["design_site", "sowing", "group"]] = pd.DataFrame(design)
     assert len(table) == 2 * len(SOWINGS) * len(GROUPS)
     assert table.failures.eq("").all()
-    assert (table.r7_status == "reached").all(), "every run of this design matures in its year"
+    # the late groups sown late at Seattle do not mature by 31 December: the
+    # model dates R7 on the last record and the status says so
+    assert set(table.r7_status) == {"reached", "not_reached"}
+    assert (table.r1_status == "reached").all()
     for (site, sowing), cell in table.groupby(["design_site", "sowing"]):
         cell = cell.sort_values("group")
         assert (cell.site == site).all()
@@ -77,5 +81,8 @@ def test_later_maturity_groups_reach_r1_and_r7_no_earlier(weathers):
         for stage in ("r1", "r7"):
             days = list(cell[stage + "_doy"])
             assert days == sorted(days), (site, sowing, stage, days)
+        # and so a group that does not mature in the year is followed by none that does
+        matured = list(cell.r7_status == "reached")
+        assert matured == sorted(matured, reverse=True), (site, sowing, matured)
         # the design is not flat: maturity groups 1 and 6 mature weeks apart
         assert cell.r7_doy.iloc[-1] - cell.r7_doy.iloc[0] >= 14, (site, sowing)
