@@ -75,7 +75,7 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
 }
 
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
-                   const LocalClock& clock, WeatherCache& weatherFiles) {
+                   const LocalClock& clock, WeatherCache& weatherFiles, bool outputFiles) {
   CompletedRun run;
   // the run input and its weather file, each read once for the whole run
   LoadedRunInput loaded = loadRunInput(files, inputFileName);
@@ -98,7 +98,7 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
     reportFailure(console, run, messages::weatherFileNotOpened);
 
   const RunResult result{inputFileName, input, run.model.season};
-  if (input.outputSwitch == 1) {
+  if (input.outputSwitch == 1 && outputFiles) {
     auto file = files.createFile(input.outputFile);
     if (file) {
       writeOutputFile(*file, result, clock());

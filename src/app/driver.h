@@ -62,7 +62,8 @@ CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem
                    const LocalClock& clock);
 // The same, for a series of runs that share `weather`, so that a weather file
 // whose bytes have not changed since an earlier run is not parsed again.
+// Without `outputFiles` no output file is written, whatever the run input asks.
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
-                   const LocalClock& clock, WeatherCache& weather);
+                   const LocalClock& clock, WeatherCache& weather, bool outputFiles = true);
 
 }  // namespace tarven

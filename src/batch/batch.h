@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "batch/results_db.h"
 #include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/run_list.h"
@@ -21,6 +22,9 @@ struct BatchOptions {
   std::string listName{runListName};  // the run list, a path from the working directory
   std::string stagesFile;             // stage dates CSV; empty = not written
   std::string dailyFile;              // daily series CSV; empty = not written
+  std::string resultsFile;            // SQLite database of the results; empty = not written
+  ExistingResults existingResults = ExistingResults::refuse;  // when resultsFile exists
+  bool outputFiles = true;            // the output file of each run that asks for one
   bool quiet = false;                 // no console summaries (nor S3 messages) on standard output
   // The season of 365 days from this date, from weather files of several
   // years; none: the first 365 records of each file, as the program reads them.
@@ -43,7 +47,9 @@ void writeDailyRows(std::ostream& csv, int position, const std::string& inputFil
 
 // Does the runs of the list, writing the tables asked for. Returns the exit
 // status: 0, 1 when a run (or the list) gave a failure message or an input
-// file's reading stopped early, 2 when a table cannot be written.
+// file's reading stopped early, 2 when a table or the results database cannot
+// be written (the runs stop at a database write failure; the database keeps
+// what was committed).
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock);
 

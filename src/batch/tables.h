@@ -5,6 +5,7 @@
 // per run and day.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +43,11 @@ struct TableColumn {
 // (reached, not_reached, not_dated or before_start; see stageStatuses),
 // and last the run's failure messages (each once, joined by "; ").
 const std::vector<TableColumn>& stagesColumns();
+// The layout of a stages row: the columns of the run as a whole come first
+// (position to paramOption), then three per stage (day of year, date,
+// status) from stagesFirstStageColumn, and last the failures.
+inline constexpr std::size_t stagesFirstStageColumn = 9;
+inline constexpr std::size_t cellsPerStage = 3;
 std::vector<TableCell> stagesRow(int position, std::string_view inputFileName,
                                  const RunInput& input, const SimulatedRun& model,
                                  const std::vector<std::string>& failures);
