@@ -11,6 +11,7 @@ The model is the same C++ code as the command-line program: the results are
 those of the program, value for value.
 """
 
+import contextlib
 import datetime
 import functools
 import os
@@ -24,7 +25,7 @@ from ._tarven import RunInput
 
 __all__ = [
     "RunInput", "Weather", "Result", "InputError", "read_run_input", "read_weather", "run",
-    "run_many", "WEATHER_COLUMNS", "STAGES",
+    "run_many", "read_results", "WEATHER_COLUMNS", "STAGES",
 ]
 
 # The columns of a weather record, in file order, then the date.
@@ -438,3 +439,16 @@ def run_many(run_inputs, weather=None, threads=None, *, season_start=None):
             columns[name] = values
     return pd.DataFrame(columns)
 
+
+
+def read_results(path):
+    """The tables of a results database of tarven-batch --results (or of a
+    sweep) as data frames: a dict of runs, stages, daily and parameters, in
+    the order of the runs."""
+    import sqlite3
+    # read-only: a missing file is an error, not a new empty database
+    uri = "file:" + "".join({"%": "%25", "?": "%3f", "#": "%23"}.get(c, c)
+                            for c in os.path.abspath(os.fspath(path)))
+    with contextlib.closing(sqlite3.connect(uri + "?mode=ro", uri=True)) as db:
+        return {table: pd.read_sql(f"SELECT * FROM {table} ORDER BY run, rowid", db)
+                for table in ("runs", "stages", "daily", "parameters")}

@@ -54,7 +54,7 @@ std::string schema() {
   sql +=
       ");\n"
       "CREATE TABLE IF NOT EXISTS stages (run INTEGER NOT NULL REFERENCES runs, stage TEXT NOT "
-      "NULL, doy INTEGER, date TEXT, status TEXT, PRIMARY KEY (run, stage)) WITHOUT ROWID;\n"
+      "NULL, doy INTEGER, date TEXT, status TEXT, PRIMARY KEY (run, stage));\n"
       "CREATE INDEX IF NOT EXISTS stages_by_stage ON stages (stage, run);\n"
       "CREATE TABLE IF NOT EXISTS daily (run INTEGER NOT NULL REFERENCES runs, doy INTEGER NOT "
       "NULL, date TEXT";
@@ -64,7 +64,7 @@ std::string schema() {
       ");\n"
       "CREATE INDEX IF NOT EXISTS daily_by_run ON daily (run);\n"
       "CREATE TABLE IF NOT EXISTS parameters (run INTEGER NOT NULL REFERENCES runs, name TEXT "
-      "NOT NULL, value REAL, PRIMARY KEY (run, name)) WITHOUT ROWID;\n"
+      "NOT NULL, value REAL, PRIMARY KEY (run, name));\n"
       "CREATE TABLE IF NOT EXISTS meta (batch INTEGER PRIMARY KEY, program TEXT, version TEXT, "
       "started TEXT, first_run INTEGER);\n";
   return sql;

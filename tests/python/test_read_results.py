@@ -1,0 +1,39 @@
+"""tarven.read_results: the tables of a tarven-batch --results database as
+data frames, in run order and with stages in season order; a missing
+database is an error, not a new empty file."""
+
+import os
+import shutil
+import subprocess
+
+import pytest
+
+import tarven
+from conftest import EXAMPLES
+
+
+@pytest.fixture
+def results(tmp_path):
+    for entry in os.listdir(EXAMPLES):
+        if entry.endswith(".txt"):
+            shutil.copy(os.path.join(EXAMPLES, entry), tmp_path)
+    subprocess.run([os.environ["TARVEN_BATCH"], "--results", "r.sqlite", "--quiet",
+                    "--no-output-files"], cwd=tmp_path, check=True)
+    return tmp_path / "r.sqlite"
+
+
+def test_tables_as_data_frames(results):
+    tables = tarven.read_results(results)
+    assert sorted(tables) == ["daily", "parameters", "runs", "stages"]
+    runs, stages = tables["runs"], tables["stages"]
+    assert list(runs["input_file"]) == ["ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"]
+    assert list(stages.loc[stages["run"] == 1, "stage"]) == list(tarven.STAGES)
+    assert len(tables["daily"]) == 3 * 365
+    r7 = stages[stages["stage"] == "r7"].set_index("run")
+    assert r7.loc[1, "status"] == "reached" and r7.loc[1, "date"].startswith("2015-")
+
+
+def test_missing_database(tmp_path):
+    with pytest.raises(Exception):
+        tarven.read_results(tmp_path / "none.sqlite")
+    assert not (tmp_path / "none.sqlite").exists()
