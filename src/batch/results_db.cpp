@@ -156,6 +156,12 @@ std::unique_ptr<ResultsDatabase> ResultsDatabase::open(const std::string& path,
     return nullptr;
   }
   sqlite3_extended_result_codes(results->db_, 1);
+  // The results are written as the output files are, without waiting for the
+  // disk at each commit: the rollback journal still keeps the database whole
+  // when the program stops or the disk fills (not when the machine loses
+  // power). A larger page cache keeps the indexes in memory.
+  sqlite3_exec(results->db_, "PRAGMA synchronous = OFF; PRAGMA cache_size = -65536", nullptr,
+               nullptr, nullptr);
   const auto failed = [&] {
     error = "cannot write " + path + ": " + results->error_;
     return nullptr;

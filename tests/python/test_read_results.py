@@ -3,13 +3,14 @@ data frames, in run order and with stages in season order; a missing
 database is an error, not a new empty file."""
 
 import os
+import re
 import shutil
 import subprocess
 
 import pytest
 
 import tarven
-from conftest import EXAMPLES
+from conftest import EXAMPLES, SOURCE
 
 
 @pytest.fixture
@@ -37,3 +38,18 @@ def test_missing_database(tmp_path):
     with pytest.raises(Exception):
         tarven.read_results(tmp_path / "none.sqlite")
     assert not (tmp_path / "none.sqlite").exists()
+
+
+def test_readme_lines_read_the_stages(results):
+    with open(os.path.join(SOURCE, "README.md")) as f:
+        readme = f.read()
+    section = readme[readme.index("### Results in one SQLite database"):readme.index("\n## Python")]
+    code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    scope = {}
+    cwd = os.getcwd()
+    os.chdir(results.parent)
+    try:
+        exec(code, scope)
+    finally:
+        os.chdir(cwd)
+    assert len(scope["stages"]) == 30 and "input_file" in scope["stages"]
