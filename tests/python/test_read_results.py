@@ -18,9 +18,9 @@ def results(tmp_path):
     for entry in os.listdir(EXAMPLES):
         if entry.endswith(".txt"):
             shutil.copy(os.path.join(EXAMPLES, entry), tmp_path)
-    subprocess.run([os.environ["TARVEN_BATCH"], "--results", "r.sqlite", "--quiet",
+    subprocess.run([os.environ["TARVEN_BATCH"], "--results", "results.sqlite", "--quiet",
                     "--no-output-files"], cwd=tmp_path, check=True)
-    return tmp_path / "r.sqlite"
+    return tmp_path / "results.sqlite"
 
 
 def test_tables_as_data_frames(results):
