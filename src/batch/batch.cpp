@@ -77,8 +77,8 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
     }
   }
   const auto resultsFailed = [&] {
-    console.err << "tarven-batch: cannot write " << options.resultsFile << ": "
-                << results->error() << '\n';
+    console.err << "tarven-batch: cannot write " << options.resultsFile << ": " << results->error()
+                << '\n';
     return 2;
   };
   if (stages) writeStagesHeader(*stages);
@@ -154,11 +154,11 @@ int batchMain(const std::vector<std::string>& arguments, Console console, FileSy
   BatchOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    std::string* value = a == "--list"     ? &options.listName
-                         : a == "--stages" ? &options.stagesFile
+    std::string* value = a == "--list"      ? &options.listName
+                         : a == "--stages"  ? &options.stagesFile
                          : a == "--daily"   ? &options.dailyFile
                          : a == "--results" ? &options.resultsFile
-                                           : nullptr;
+                                            : nullptr;
     if (value) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
         console.err << "tarven-batch: " << a << " needs a file name\n" << batchUsage;
@@ -181,8 +181,7 @@ int batchMain(const std::vector<std::string>& arguments, Console console, FileSy
     } else if (a == "--append" || a == "--replace") {
       const ExistingResults wanted =
           a == "--append" ? ExistingResults::append : ExistingResults::replace;
-      if (options.existingResults != ExistingResults::refuse &&
-          options.existingResults != wanted) {
+      if (options.existingResults != ExistingResults::refuse && options.existingResults != wanted) {
         console.err << "tarven-batch: --append and --replace exclude each other\n" << batchUsage;
         return 2;
       }

@@ -24,8 +24,8 @@ struct BatchOptions {
   std::string dailyFile;              // daily series CSV; empty = not written
   std::string resultsFile;            // SQLite database of the results; empty = not written
   ExistingResults existingResults = ExistingResults::refuse;  // when resultsFile exists
-  bool outputFiles = true;            // the output file of each run that asks for one
-  bool quiet = false;                 // no console summaries (nor S3 messages) on standard output
+  bool outputFiles = true;  // the output file of each run that asks for one
+  bool quiet = false;       // no console summaries (nor S3 messages) on standard output
   // The season of 365 days from this date, from weather files of several
   // years; none: the first 365 records of each file, as the program reads them.
   std::optional<CalendarDate> seasonStart;

@@ -116,8 +116,8 @@ struct CellBinder {
 
 std::string timestamp(const std::tm& t) {
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
 }
 
@@ -171,8 +171,8 @@ std::unique_ptr<ResultsDatabase> ResultsDatabase::open(const std::string& path,
   if (!results->begin() || !results->execute(schema().c_str())) return failed();
   {
     Statement last;
-    if (sqlite3_prepare_v2(results->db_, "SELECT coalesce(max(run), 0) FROM runs", -1,
-                           &last.handle, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(results->db_, "SELECT coalesce(max(run), 0) FROM runs", -1, &last.handle,
+                           nullptr) != SQLITE_OK ||
         sqlite3_step(last.handle) != SQLITE_ROW)
       return results->fail(), failed();
     results->firstRun_ = sqlite3_column_int64(last.handle, 0) + 1;
