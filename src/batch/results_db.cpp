@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -217,6 +218,9 @@ ResultsDatabase::~ResultsDatabase() {
 
 bool ResultsDatabase::fail() {
   error_ = sqlite3_errmsg(db_);
+  // the system's reason, when a write or a sync failed (e.g. "File too large")
+  if (const int why = sqlite3_system_errno(db_); why != 0)
+    error_ += std::string(" (") + std::strerror(why) + ')';
   // a failed statement may have rolled the transaction back already
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
@@ -238,9 +242,10 @@ bool ResultsDatabase::add(int position, std::string_view inputFileName, const Co
   if (!begin()) return false;
   const long long number = firstRun_ + position - 1;
   const auto step = [&](sqlite3_stmt* s) {
-    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    // the reason is taken before the statement is reset
+    const bool done = sqlite3_step(s) == SQLITE_DONE || fail();
     sqlite3_reset(s);
-    return done || fail();
+    return done;
   };
   const std::vector<TableCell> cells =
       stagesRow(position, inputFileName, run.input, run.model, run.failures);
