@@ -202,8 +202,8 @@ List weatherObject(std::unique_ptr<WeatherData> data) {
       _["site"] = w.file.headerComplete ? CharacterVector::create(w.file.header.site)
                                         : CharacterVector::create(NA_STRING),
       _["latitude"] = w.file.headerComplete ? w.file.header.latitude : NA_REAL,
-      _["source"] = w.source.empty() ? CharacterVector::create(NA_STRING)
-                                     : CharacterVector::create(w.source),
+      _["source"] =
+          w.source.empty() ? CharacterVector::create(NA_STRING) : CharacterVector::create(w.source),
       _["records_read"] = w.file.recordsRead, _["errors"] = texts(w.errors),
       _["warnings"] = texts(w.warnings), _["handle"] = WeatherPointer(data.release(), true));
   object.attr("class") = "tarven_weather";
@@ -215,7 +215,9 @@ const WeatherData& weatherOf(const List& weather) {
     stop("weather must be made by tarven_read_weather() or tarven_weather()");
   WeatherPointer handle(as<SEXP>(weather["handle"]));
   if (!handle.get())
-    stop("this weather was saved from an earlier R session; read it again with tarven_read_weather()");
+    stop(
+        "this weather was saved from an earlier R session; read it again with "
+        "tarven_read_weather()");
   return *handle;
 }
 
@@ -303,9 +305,9 @@ List weatherFromColumns(std::string site, double latitude, List c, bool seasonOr
   const NumericVector rain = c["rain_mm"], tmax = c["tmax_c"], tmin = c["tmin_c"],
                       srad = c["srad_mj"], wind = c["wind_kmh"], tdew = c["tdew_c"],
                       et0 = c["et0_mm"];
-  for (const auto size : {year.size(), day.size(), month.size(), doy.size(), rain.size(),
-                          tmax.size(), tmin.size(), srad.size(), wind.size(), tdew.size(),
-                          et0.size()})
+  for (const auto size :
+       {year.size(), day.size(), month.size(), doy.size(), rain.size(), tmax.size(), tmin.size(),
+        srad.size(), wind.size(), tdew.size(), et0.size()})
     if (size != seasonRecords) stop("weather columns must hold 365 values");
   WeatherFile& f = data->file;
   f.opened = true;
@@ -349,8 +351,7 @@ List weatherRecords(List weather) {
   return dataFrame(List::create(_["year"] = year, _["day"] = day, _["month"] = month,
                                 _["doy"] = doy, _["rain_mm"] = rain, _["tmax_c"] = tmax,
                                 _["tmin_c"] = tmin, _["srad_mj"] = srad, _["wind_kmh"] = wind,
-                                _["tdew_c"] = tdew, _["et0_mm"] = et0,
-                                _["date"] = asDates(date)),
+                                _["tdew_c"] = tdew, _["et0_mm"] = et0, _["date"] = asDates(date)),
                    n);
 }
 
@@ -436,14 +437,14 @@ List runOnce(List runInput, List weather) {
 
   const bool located = !s.header.site.empty();
   List result = List::create(
-      _["stages"] = dataFrame(List::create(_["stage"] = stageName, _["doy"] = stageDoy,
-                                           _["date"] = asDates(stageDate),
-                                           _["status"] = statusText),
-                              stages),
+      _["stages"] =
+          dataFrame(List::create(_["stage"] = stageName, _["doy"] = stageDoy,
+                                 _["date"] = asDates(stageDate), _["status"] = statusText),
+                    stages),
       _["daily"] = dataFrame(daily, seasonRecords), _["parameters"] = parameters,
       _["messages"] = texts(messages),
-      _["site"] = located ? CharacterVector::create(s.header.site)
-                          : CharacterVector::create(NA_STRING),
+      _["site"] =
+          located ? CharacterVector::create(s.header.site) : CharacterVector::create(NA_STRING),
       _["latitude"] = located ? s.header.latitude : NA_REAL);
   result.attr("class") = "tarven_result";
   return result;
@@ -473,8 +474,8 @@ List runManyTable(List runInputs, List weathers, CharacterVector names, int thre
   std::vector<std::vector<TableCell>> rows(static_cast<std::size_t>(n));
   // no R object is touched while the runs go on
   runMany(tasks, static_cast<unsigned>(threads), [&](std::size_t i, SimulatedRun&& run) {
-    rows[i] = stagesRow(static_cast<int>(i + 1), runNames[i], inputs[i], run,
-                        weatherOfRun[i]->errors);
+    rows[i] =
+        stagesRow(static_cast<int>(i + 1), runNames[i], inputs[i], run, weatherOfRun[i]->errors);
   });
 
   const std::vector<TableColumn>& definitions = stagesColumns();
