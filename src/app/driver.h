@@ -6,7 +6,9 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/file_system.h"
@@ -33,15 +35,33 @@ struct Console {
   // line open: the next error line then starts with a line end. Shared by
   // the runs of one program; null when `err` is taken to be at a line start.
   bool* errLineOpen = nullptr;
+  // The program's name, which starts the lines that say why a file was not
+  // written or not read whole.
+  std::string_view program = "tarven";
 };
+
+// Writes a line of its own on the error stream, after a line end when a
+// failure message left the line open.
+void writeErrorLine(Console console, std::string_view text);
 
 // The whole program: start-up text, start prompt, the runs of the run list,
 // restart prompt, until the user answers "0" (or standard input ends).
-// Returns the exit status, always 0.
+// Returns the exit status: 0, or 1 when standard output could not be
+// written; the program then ends after the step of the dialogue in which
+// that happened (the start-up text and prompt, the runs of the list, the
+// restart prompt), without waiting for an answer.
 int runProgram(Console console, FileSystem& files, const LocalClock& clock);
 
 // Works through the run list once: every name in `run.txt`, in order.
 void runList(Console console, FileSystem& files, const LocalClock& clock);
+
+// A file that no output file of a run may replace, and what it is to the
+// work at hand ("the run list"), for the line that says why an output file
+// was refused. A run keeps its own run input file and weather file as well.
+struct KeptFile {
+  FileIdentity identity;
+  std::string what;
+};
 
 // What one run leaves: the run input as read, what the model made of it
 // (completed parameters, their messages, the season), and the failure
@@ -58,12 +78,21 @@ struct CompletedRun {
 // what the model needs), run the model, print the completion messages, write
 // the output file when asked, print the console summary. Returns what the
 // run computed.
+//
+// An output file that is the same file as one in `kept`, as the run input
+// file or as the weather file of the run is not written: "Output File could
+// not open!", then a line that says which input it is. So is an output file
+// whose write fails (a full disk, a quota, the file size limit), which is
+// left empty: the message, then a line with the reason. Each such line,
+// without the program's name, is one of the run's failures; so is a line
+// about an input read only up to the read limit.
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
                    const LocalClock& clock);
 // The same, for a series of runs that share `weather`, so that a weather file
 // whose bytes have not changed since an earlier run is not parsed again.
 // Without `outputFiles` no output file is written, whatever the run input asks.
 CompletedRun doRun(const std::string& inputFileName, Console console, FileSystem& files,
-                   const LocalClock& clock, WeatherCache& weather, bool outputFiles = true);
+                   const LocalClock& clock, WeatherCache& weather, bool outputFiles = true,
+                   std::span<const KeptFile> kept = {});
 
 }  // namespace tarven

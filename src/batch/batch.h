@@ -45,11 +45,18 @@ void writeDailyHeader(std::ostream& csv);
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
                     const CompletedRun& run);
 
-// Does the runs of the list, writing the tables asked for. Returns the exit
-// status: 0, 1 when a run (or the list) gave a failure message or an input
-// file's reading stopped early, 2 when a table or the results database cannot
-// be written (the runs stop at a database write failure; the database keeps
-// what was committed).
+// Does the runs of the list, writing the tables asked for. Each table is
+// written a run at a time: the rows of a run reach the file whole, so a
+// batch that is killed leaves whole rows, which say which runs finished. A
+// table or results database that is the run list, another of them, or (when
+// it exists already) a run input or weather file of a run of the list is
+// refused before anything is written; an output file of a run that is the
+// run list, a table or the database is not written. Returns the exit status:
+// 0, 1 when a run (or the list) gave a failure message or an input file's
+// reading stopped early, 2 when a table or the results database is refused
+// or cannot be written (a table whose write fails is left empty; the runs
+// stop at a database write failure, and the database keeps what was
+// committed).
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock);
 

@@ -1,12 +1,28 @@
 // tarven-batch: the runs of a run list without the dialogue, with CSV tables
 // of the stage dates and the daily series.
 
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 
+#include "app/messages.h"
 #include "batch/batch.h"
 
 int main(int argc, char** argv) {
+  if (!tarven::setUpStandardStreams()) return 2;
+  tarven::DescriptorOutputStream out(STDOUT_FILENO);
   tarven::DiskFileSystem files;
-  return tarven::batchMain({argv + 1, argv + argc}, {std::cin, std::cout, std::cerr}, files,
-                           tarven::localTimeNow);
+  bool errLineOpen = false;
+  const tarven::Console console{std::cin, out, std::cerr, &errLineOpen, "tarven-batch"};
+  const int status =
+      tarven::batchMain({argv + 1, argv + argc}, console, files, tarven::localTimeNow);
+  out.flush();
+  if (out.error() != 0) {
+    tarven::writeErrorLine(
+        console, "tarven-batch: " +
+                     tarven::messages::cannotWrite("standard output", std::strerror(out.error())));
+    return 2;
+  }
+  return status;
 }

@@ -100,12 +100,44 @@ struct CheckSession {
   CheckReport& report;
   std::set<std::string> runInputsChecked{};
   std::map<std::string, LoadedWeather> weatherFiles{};  // by name
+  std::string listName{};                               // the run list checked, if any
 
   // Reads a file as the program does; false when it cannot be opened.
   bool read(const std::string& name, std::string& text) {
     if (!files.readFile(name, text)) return false;
+    for (const std::string& cut : files.readsCutAtLimit)
+      report.add(cut, "", 0, Severity::error,
+                 "the file is longer than " + std::to_string(files.readLimit) +
+                     " bytes; the program reads no further");
+    files.readsCutAtLimit.clear();
     dropByteOrderMark(text);
     return true;
+  }
+
+  // An output file that is one of the inputs of its run, or the run list:
+  // the program refuses to write it.
+  void outputThatIsAnInput(const std::string& name, std::string_view text,
+                           const CheckedRunInput& run) {
+    static const int outputFileField =
+        static_cast<int>(std::find_if(std::begin(runInputFields), std::end(runInputFields),
+                                      [](const RunInputField& f) {
+                                        return f.name == std::string_view("outputFile");
+                                      }) -
+                         std::begin(runInputFields));
+    if (run.reading.fieldsRead <= outputFileField || run.input.outputSwitch != 1) return;
+    const auto output = files.identify(run.input.outputFile);
+    if (!output) return;
+    using Input = std::pair<const std::string*, const char*>;
+    for (auto [input, what] : {Input{&name, "this run input file"},
+                               Input{&run.input.weatherFile, "the weather file of this run"},
+                               Input{&listName, "the run list"}}) {
+      if (input->empty() || files.identify(*input) != output) continue;
+      report.add(name, text, run.reading.spans[outputFileField].begin, Severity::error,
+                 "output file '" + run.input.outputFile + "' is " + what +
+                     "; the program does not write it and reports \"" +
+                     std::string(messages::outputFileNotOpened) + "\"");
+      return;
+    }
   }
 
   void cannotOpen(const std::string& name, const char* what) {
@@ -136,6 +168,7 @@ struct CheckSession {
     ++report.filesChecked;
     const std::size_t first = report.diagnostics.size();
     const CheckedRunInput run = checkRunInputText(name, text, report);
+    outputThatIsAnInput(name, text, run);
     if (run.reading.fieldsRead == 0) {  // no weather file named
       report.sortFrom(first);
       return;
@@ -166,6 +199,7 @@ struct CheckSession {
 
 void checkRunList(const std::string& listName, FileSystem& files, CheckReport& report) {
   CheckSession session{files, report};
+  session.listName = listName;
   std::string list;
   if (!session.read(listName, list)) {
     session.cannotOpen(listName, "run list");

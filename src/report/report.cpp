@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "report/text.h"
 
@@ -47,12 +48,12 @@ void writeFileStage(TextBuilder& file, const char* label, const Season& season,
 
 }  // namespace
 
-void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now) {
+std::string outputFileText(const RunResult& run, const std::tm& now) {
   const RunInput& in = run.input;
   const Season& season = run.season;
   const StageCalendar& cal = season.calendar;
   const bool planting = dateGiven(cal.planting);
-  // the whole file is built first and then written at once
+  // the whole file is built first, to be written at once
   TextBuilder file;
 
   file << asterisks << '\n'
@@ -108,7 +109,12 @@ void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now
     if (season.vStageSeries[d] > 0)
       file << reportedDayOfRecord(season, d) << '\t' << Fixed{season.vStageSeries[d], 2} << '\n';
   }
-  out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
+  return std::move(file.text);
+}
+
+void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now) {
+  const std::string text = outputFileText(run, now);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 namespace {

@@ -21,7 +21,8 @@ struct RunResult {
 // "Wed Oct  7 14:03:09 2009\n".
 std::string asctimeText(const std::tm& time);
 
-// The detailed output file of one run.
+// The detailed output file of one run: its whole text, and the same written to a stream.
+std::string outputFileText(const RunResult& run, const std::tm& now);
 void writeOutputFile(std::ostream& file, const RunResult& run, const std::tm& now);
 
 // The console summary of one run.

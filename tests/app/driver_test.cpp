@@ -294,12 +294,6 @@ TEST(DriverTest, MissingRunInputIsStillSimulatedAndSummarised) {
   EXPECT_EQ(run.status, 0);
 }
 
-// Files that can be read but not created, as in a folder without write
-// permission.
-struct ReadOnlyFiles : MemoryFileSystem {
-  std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
-};
-
 // An output file that cannot be created is reported, the run goes on, and
 // its summary still names the file asked for.
 TEST(DriverTest, OutputFileThatCannotBeCreated) {
@@ -414,9 +408,7 @@ TEST(DoRun, ListsEveryFailureMessageInTheOrderWritten) {
   EXPECT_GT(missing.failures.size(), 2u);
 
   // an output file that cannot be created
-  struct ReadOnlyFiles : MemoryFileSystem {
-    std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
-  } readOnly;
+  testing::ReadOnlyFiles readOnly;
   readOnly.files["run01.txt"] = testing::runInputText({{"weatherFile", "wx.txt"}});
   readOnly.files["wx.txt"] = testing::constantWeather(30, 15);
   std::ostringstream err;

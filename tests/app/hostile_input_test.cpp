@@ -1,12 +1,15 @@
 // Whole-program runs on input that people and other programs get wrong:
 // random bytes, NUL bytes, huge words, foreign line ends and byte-order marks,
-// directories in place of files, broken weather files, extreme values, polar
-// sites, odd stage days, a closed standard input and a very long run list.
+// directories, FIFOs and devices in place of files, broken weather files,
+// extreme values, polar sites, odd stage days, a closed standard input and a
+// very long run list.
 // Every run must end with exit status 0, the dialogue completed, and nothing
 // on standard error but the program's own messages: the failure messages and
 // one error line for each input file whose reading stopped early.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -375,31 +378,66 @@ TEST(HostileInput, CrlfLineEndsAndByteOrderMarkReadLikePlainFiles) {
 
 // --- directories where files are expected -----------------------------------
 
-TEST(HostileInput, DirectoryWhereFileIsExpected) {
+// A directory, a FIFO or a device where a file is expected: as an input it
+// is a file that cannot be opened (and a FIFO does not make the program wait
+// for a writer, nor /dev/zero feed it without end); as an output, a
+// directory or a FIFO that nobody reads cannot be opened, while a device that
+// takes bytes takes the report.
+TEST(HostileInput, NoRegularFileWhereFileIsExpected) {
+  enum class Kind { directory, fifo, zeroDevice, nullDevice };
   struct Case {
-    const char* directory;
+    const char* name;
+    Kind kind;
     std::string expectedErr;
     std::size_t summaries;
   };
+  const std::string inputMissing =
+      runInputOpenFailed + repeated(weatherOpenFailed, passesOfEmptyRunInput);
+  const std::string weatherMissing = repeated(weatherOpenFailed, passesOfTestRunInput);
   const std::vector<Case> cases = {
-      {"run.txt", "File run.txt could not open!", 0},
-      {"input.txt", runInputOpenFailed + repeated(weatherOpenFailed, passesOfEmptyRunInput), 1},
-      {"weather.txt", repeated(weatherOpenFailed, passesOfTestRunInput), 1},
-      {"run.out", outputOpenFailed, 1},
+      {"run.txt", Kind::directory, "File run.txt could not open!", 0},
+      {"run.txt", Kind::fifo, "File run.txt could not open!", 0},
+      {"run.txt", Kind::zeroDevice, "File run.txt could not open!", 0},
+      {"input.txt", Kind::directory, inputMissing, 1},
+      {"input.txt", Kind::fifo, inputMissing, 1},
+      {"input.txt", Kind::nullDevice, inputMissing, 1},
+      {"weather.txt", Kind::directory, weatherMissing, 1},
+      {"weather.txt", Kind::fifo, weatherMissing, 1},
+      {"weather.txt", Kind::zeroDevice, weatherMissing, 1},
+      {"run.out", Kind::directory, outputOpenFailed, 1},
+      {"run.out", Kind::fifo, outputOpenFailed, 1},
+      {"run.out", Kind::nullDevice, "", 1},
   };
+  ::alarm(120);  // a program that waits for a FIFO's writer would never end: stop it
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.directory);
+    SCOPED_TRACE(std::string(c.name) + " as kind " + std::to_string(static_cast<int>(c.kind)));
     ScratchFolder work;
     writeText(work.path / "run.txt", "input.txt");
     writeText(work.path / "input.txt", runInputText({}));
     writeText(work.path / "weather.txt", defaultWeather());
-    fs::remove(work.path / c.directory);
-    fs::create_directory(work.path / c.directory);
+    const fs::path path = work.path / c.name;
+    fs::remove(path);
+    switch (c.kind) {
+      case Kind::directory:
+        fs::create_directory(path);
+        break;
+      case Kind::fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+      case Kind::zeroDevice:
+        fs::create_symlink("/dev/zero", path);
+        break;
+      case Kind::nullDevice:
+        fs::create_symlink("/dev/null", path);
+        break;
+    }
+    const auto kindBefore = fs::status(path).type();
     const ProgramRun run = runInFolder(work.path, "1\n0\n");
     expectCompleted(run, c.summaries);
     EXPECT_EQ(run.err, c.expectedErr);
-    EXPECT_TRUE(fs::is_directory(work.path / c.directory));
+    EXPECT_EQ(fs::status(path).type(), kindBefore);
   }
+  ::alarm(0);
 }
 
 // --- weather files that cannot be read to the end ---------------------------

@@ -16,7 +16,8 @@ namespace {
 
 const std::string weatherMissing = "File *** could not open!";
 
-// Reads (whole file or stream) and creations of each path, from the record.
+// Reads (whole file or stream) and creations of each path, from the record;
+// asking for the identity of a file reads nothing of it.
 struct Touches {
   std::map<std::string, int> reads;
   std::map<std::string, int> creations;
@@ -25,8 +26,10 @@ struct Touches {
 
 Touches touches(const RecordingFileSystem& files) {
   Touches t;
-  for (const FileAccess& access : files.accesses)
+  for (const FileAccess& access : files.accesses) {
+    if (access.kind == FileAccessKind::identify) continue;
     ++(access.kind == FileAccessKind::create ? t.creations : t.reads)[access.path];
+  }
   return t;
 }
 

@@ -214,14 +214,12 @@ TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
   run = batch(examples(), {"--daily", ""});
   EXPECT_EQ(run.status, 2);
 
-  struct ReadOnlyFiles : MemoryFileSystem {
-    std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
-  } readOnly;
+  testing::ReadOnlyFiles readOnly;
   readOnly.files = examples();
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(batchMain({"--stages", "s.csv"}, {in, out, err}, readOnly, testing::fixedTime), 2);
-  EXPECT_EQ(err.str(), "tarven-batch: cannot create s.csv\n");
+  EXPECT_EQ(err.str(), "tarven-batch: cannot write s.csv: Permission denied\n");
   EXPECT_EQ(out.str(), "");
 }
 

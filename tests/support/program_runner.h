@@ -2,6 +2,7 @@
 // Runs the whole program inside a test: standard input from a string, the
 // console captured, a fixed clock, and files in memory or in a scratch folder.
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,20 @@ struct ProgramRun {
   std::string out;
   std::string err;
   int status = -1;
+};
+
+// Files that can be read but not written, as in a folder without write
+// permission.
+struct ReadOnlyFiles : MemoryFileSystem {
+  WriteResult writeFile(const std::string&, std::string_view,
+                        std::span<const FileIdentity>) override {
+    return {WriteStatus::notOpened, EACCES};
+  }
+  std::unique_ptr<OutputFile> createFile(const std::string&, std::span<const FileIdentity>,
+                                         WriteResult& result) override {
+    result = {WriteStatus::notOpened, EACCES};
+    return nullptr;
+  }
 };
 
 // The whole program on the given files, with `answers` as standard input.

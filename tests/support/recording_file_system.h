@@ -1,13 +1,15 @@
 #pragma once
 // A file system that hands every call on to another one and records it: what
-// was asked (a whole-file read, the creation of a file, a stream to read), of
-// which path, and whether it succeeded. Tests use it to see which files the
+// was asked (a whole-file read, the writing of a file, a stream to read, the
+// identity of a file), of which path, and whether it succeeded. Tests use it to see which files the
 // whole program touches, and how often.
 
 #include <algorithm>
 #include <memory>
-#include <ostream>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,7 @@
 
 namespace tarven::testing {
 
-enum class FileAccessKind { read, create, open };
+enum class FileAccessKind { read, create, open, identify };
 
 struct FileAccess {
   FileAccessKind kind;
@@ -31,13 +33,30 @@ struct RecordingFileSystem : FileSystem {
   bool readFile(const std::string& path, std::string& contents) override {
     const bool read = inner.readFile(path, contents);
     accesses.push_back({FileAccessKind::read, path, read});
+    takeCutReads();
     return read;
   }
 
-  std::unique_ptr<std::ostream> createFile(const std::string& path) override {
-    std::unique_ptr<std::ostream> file = inner.createFile(path);
+  // Both ways of writing a file count as its creation.
+  WriteResult writeFile(const std::string& path, std::string_view contents,
+                        std::span<const FileIdentity> keep) override {
+    const WriteResult written = inner.writeFile(path, contents, keep);
+    accesses.push_back({FileAccessKind::create, path, written.ok()});
+    return written;
+  }
+
+  std::unique_ptr<OutputFile> createFile(const std::string& path,
+                                         std::span<const FileIdentity> keep,
+                                         WriteResult& result) override {
+    std::unique_ptr<OutputFile> file = inner.createFile(path, keep, result);
     accesses.push_back({FileAccessKind::create, path, file != nullptr});
     return file;
+  }
+
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    std::optional<FileIdentity> identity = inner.identify(path);
+    accesses.push_back({FileAccessKind::identify, path, identity.has_value()});
+    return identity;
   }
 
   // Handed on to the other file system's openFile; reads it makes of its
@@ -46,6 +65,7 @@ struct RecordingFileSystem : FileSystem {
   std::unique_ptr<std::istream> openFile(const std::string& path) override {
     std::unique_ptr<std::istream> file = inner.openFile(path);
     accesses.push_back({FileAccessKind::open, path, file != nullptr});
+    takeCutReads();
     return file;
   }
 
@@ -54,6 +74,13 @@ struct RecordingFileSystem : FileSystem {
     return static_cast<int>(
         std::count_if(accesses.begin(), accesses.end(),
                       [&](const FileAccess& a) { return a.kind == kind && a.path == path; }));
+  }
+
+  // The reads of the other file system cut at its read limit are this one's.
+  void takeCutReads() {
+    readsCutAtLimit.insert(readsCutAtLimit.end(), inner.readsCutAtLimit.begin(),
+                           inner.readsCutAtLimit.end());
+    inner.readsCutAtLimit.clear();
   }
 
   FileSystem& inner;
