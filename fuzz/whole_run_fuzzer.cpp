@@ -12,7 +12,8 @@
 // one error line for each input file whose reading stops before the end of
 // what the model needs (the error the checker gives for it), then the
 // failure messages; an output file is written when the run asks for one
-// under a usable name, and its message is given when the name is not usable.
+// under a usable name that is none of its inputs, and its message is given
+// otherwise (with a line that says why, for an input).
 
 #include <cstddef>
 #include <cstdint>
@@ -36,12 +37,23 @@ std::size_t count(std::string_view text, std::string_view part) {
   return n;
 }
 
-// Removes every occurrence of each message; what is left was not documented.
+// Removes every occurrence of each message, and the line that says why an
+// output file that is an input was not written; what is left was not
+// documented.
 std::string withoutMessages(std::string err) {
   for (std::string_view message :
        {"File *** could not open!", "Input file could not open!", "Output File could not open!"}) {
     for (std::size_t at = err.find(message); at != std::string::npos; at = err.find(message))
       err.erase(at, message.size());
+  }
+  const std::size_t line = err.find("\ntarven: cannot write ");
+  if (line != std::string::npos) {
+    const std::size_t end = err.find('\n', line + 1);
+    const std::string_view text(err.data() + line, end == std::string::npos ? 0 : end - line);
+    if (text.ends_with(": it is the run list") ||
+        text.ends_with(": it is the run input file of this run") ||
+        text.ends_with(": it is the weather file of this run"))
+      err.erase(line, end + 1 - line);
   }
   return err;
 }
@@ -98,11 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(run.err.compare(0, errorLines.size(), errorLines) == 0);
   FUZZ_CHECK(withoutMessages(run.err.substr(errorLines.size())).empty());
   FUZZ_CHECK(count(run.err, "Input file could not open!") == 0);
-  // The run input as the reports saw it decides about the output file.
+  // The run input as the reports saw it decides about the output file. An
+  // output file that is one of the run's inputs (the run list, the run
+  // input, its weather file) is not written, and a line says why.
   const bool nameUsable = usableName(named.outputFile);
+  const bool isInput = named.outputFile == "run.txt" || named.outputFile == inputName ||
+                       (named.outputFile == named.weatherFile && usableName(named.weatherFile));
   if (named.outputSwitch == 1) {
     FUZZ_CHECK(files.files.count(named.outputFile) == (nameUsable ? 1u : 0u));
-    FUZZ_CHECK(nameUsable == (count(run.err, "Output File could not open!") == 0));
+    FUZZ_CHECK((nameUsable && !isInput) == (count(run.err, "Output File could not open!") == 0));
+    FUZZ_CHECK(isInput == (count(run.err, "\ntarven: cannot write ") == 1));
   }
   return 0;
 }

@@ -72,19 +72,26 @@ int openRegularFile(const std::string& path, struct stat& status) {
   return descriptor;
 }
 
-// An open file to be written: its descriptor, its identity, and whether it
-// is a regular file (which is locked and cut to length) or something else
-// that takes bytes (a device such as /dev/null, a FIFO with a reader).
+// An open file to be written: its descriptor, its identity, its size when
+// opened, and whether it is a regular file (which is cut to length) or
+// something else that takes bytes (a device such as /dev/null, a FIFO with
+// a reader).
 struct OpenedOutput {
   int descriptor = -1;
   FileIdentity identity;
+  std::size_t size = 0;
   bool regular = false;
 };
 
-// Opens `path` for writing without cutting it, refusing the files in `keep`.
-// O_NONBLOCK keeps the open of a FIFO without a reader from waiting forever
-// (it fails instead); writes then wait as usual.
-OpenedOutput openOutput(const std::string& path, std::span<const FileIdentity> keep,
+// Opens `path` for writing without cutting it and takes its advisory lock,
+// refusing the files in `keep`. `wait` says whether to wait for another
+// process that holds the lock; without it, such a file is not opened
+// (EWOULDBLOCK). The lock comes first, so that the size seen is not that of
+// another writer's work in progress. On a file system without locks the
+// file is written without one. O_NONBLOCK keeps the open of a FIFO without
+// a reader from waiting forever (it fails instead); writes then wait as
+// usual.
+OpenedOutput openOutput(const std::string& path, std::span<const FileIdentity> keep, bool wait,
                         WriteResult& result) {
   OpenedOutput out;
   if (!usablePath(path)) {
@@ -97,18 +104,34 @@ OpenedOutput openOutput(const std::string& path, std::span<const FileIdentity> k
     return out;
   }
   struct stat status;
-  if (::fstat(descriptor, &status) != 0) {
-    result = {WriteStatus::notOpened, errno};
+  // A file to keep is refused before any wait: it may be a table that this
+  // very process holds locked.
+  const auto refused = [&] {
+    if (::fstat(descriptor, &status) != 0) {
+      result = {WriteStatus::notOpened, errno};
+    } else if (const std::size_t kept = keptIndex(keep, identityOf(status)); kept < keep.size()) {
+      result = {WriteStatus::isKept, 0, kept};
+    } else {
+      return false;
+    }
     ::close(descriptor);
-    return out;
+    return true;
+  };
+  for (int mode = LOCK_EX | LOCK_NB; ::flock(descriptor, mode) != 0;) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;
+    if (refused()) return out;
+    if (!wait) {
+      result = {WriteStatus::notOpened, EWOULDBLOCK};
+      ::close(descriptor);
+      return out;
+    }
+    mode = LOCK_EX;
   }
+  if (refused()) return out;
   out.identity = identityOf(status);
-  if (const std::size_t kept = keptIndex(keep, out.identity); kept < keep.size()) {
-    result = {WriteStatus::isKept, 0, kept};
-    ::close(descriptor);
-    return out;
-  }
   out.regular = S_ISREG(status.st_mode);
+  out.size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
   if (!out.regular) {
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags != -1) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
@@ -116,16 +139,6 @@ OpenedOutput openOutput(const std::string& path, std::span<const FileIdentity> k
   out.descriptor = descriptor;
   result = {};
   return out;
-}
-
-// Takes the advisory lock of a regular file; `wait` says whether to wait
-// for another process that holds it. Returns 0 or the error number.
-int lockOutput(const OpenedOutput& out, bool wait) {
-  if (!out.regular) return 0;
-  while (::flock(out.descriptor, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
 }
 
 // Ends the writing of a file: a failed write leaves it empty, and so does a
@@ -324,14 +337,15 @@ std::optional<FileIdentity> DiskFileSystem::identify(const std::string& path) {
 WriteResult DiskFileSystem::writeFile(const std::string& path, std::string_view contents,
                                       std::span<const FileIdentity> keep) {
   WriteResult result;
-  const OpenedOutput out = openOutput(path, keep, result);
+  // After another process writing the same file, write over the old content
+  // and cut the file to the new length where it was longer. Truncating to
+  // zero first would make file systems such as ext4 force the data to disk
+  // at the close.
+  const OpenedOutput out = openOutput(path, keep, true, result);
   if (out.descriptor < 0) return result;
-  // Wait for another process writing the same file, then write over the old
-  // content and cut the file to the new length. Truncating to zero first
-  // would make file systems such as ext4 force the data to disk at the close.
-  int error = lockOutput(out, true);
-  if (error == 0) error = writeAll(out.descriptor, contents);
-  if (error == 0 && out.regular && ::ftruncate(out.descriptor, static_cast<off_t>(contents.size())))
+  int error = writeAll(out.descriptor, contents);
+  if (error == 0 && out.regular && out.size > contents.size() &&
+      ::ftruncate(out.descriptor, static_cast<off_t>(contents.size())) != 0)
     error = errno;
   return closeOutput(out, path, error);
 }
@@ -339,16 +353,11 @@ WriteResult DiskFileSystem::writeFile(const std::string& path, std::string_view 
 std::unique_ptr<OutputFile> DiskFileSystem::createFile(const std::string& path,
                                                        std::span<const FileIdentity> keep,
                                                        WriteResult& result) {
-  const OpenedOutput out = openOutput(path, keep, result);
-  if (out.descriptor < 0) return nullptr;
   // A table stays locked while it is written, which may be long: another
   // process writing it is reported rather than waited for.
-  if (const int error = lockOutput(out, false)) {
-    ::close(out.descriptor);
-    result = {WriteStatus::notOpened, error};
-    return nullptr;
-  }
-  if (out.regular && ::ftruncate(out.descriptor, 0) != 0) {
+  const OpenedOutput out = openOutput(path, keep, false, result);
+  if (out.descriptor < 0) return nullptr;
+  if (out.regular && out.size > 0 && ::ftruncate(out.descriptor, 0) != 0) {
     result = closeOutput(out, path, errno);
     return nullptr;
   }

@@ -38,6 +38,17 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The names of the files that differ between two sets of files.
+std::string differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+  std::string names;
+  for (const auto& [name, text] : before)
+    if (!after.count(name) || after.at(name) != text) names += " " + name;
+  for (const auto& [name, text] : after)
+    if (!before.count(name)) names += " " + name + " (new)";
+  return names;
+}
+
 // Every regular file of a folder and its bytes.
 std::map<std::string, std::string> filesIn(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -85,7 +96,7 @@ TEST(FileSafety, OutputFileThatIsAnInputOfTheWorkAtHandIsNotWritten) {
     std::map<std::string, std::string> after = filesIn(work.path);
     ASSERT_EQ(after.count("b.out"), 1u);
     after.erase("b.out");
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(differences(before, after), "");
   }
 }
 
@@ -235,6 +246,8 @@ TEST(FileSafety, BatchRefusesATableThatIsAnInputBeforeWritingAnything) {
       {{"--stages", "s.csv", "--daily", "./b.txt"},
        prefix + "./b.txt: it is the run input file b.txt\n"},
       {{"--stages", "s.csv", "--daily", "s.csv"}, prefix + "s.csv: it is the stages table\n"},
+      {{"--stages", "new.csv", "--daily", "./new.csv"},
+       prefix + "./new.csv: it is the stages table\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -248,7 +261,7 @@ TEST(FileSafety, BatchRefusesATableThatIsAnInputBeforeWritingAnything) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(filesIn(work.path), before);
+    EXPECT_EQ(differences(before, filesIn(work.path)), "");
   }
 }
 
