@@ -266,7 +266,8 @@ const char* const checkUsage =
     "                list in order: position, run input, weather file, output file\n"
     "                (empty when the run writes none, or the run input cannot be read)\n"
     "A file named run.txt is checked as a run list; other files are told apart by\n"
-    "their content. Exit status: 0 clean, 1 warnings only, 2 errors.\n";
+    "their content. Exit status: 0 clean, 1 warnings only, 2 errors (or a report\n"
+    "that cannot be written to standard output).\n";
 
 bool isRunListName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');

@@ -315,8 +315,9 @@ TEST(FileSafety, BatchCountsLostWritesAsFailures) {
   EXPECT_FALSE(files.files["b.out"].empty());
 }
 
-// The checker finds the output files that the program would refuse, and a
-// FIFO among the inputs is a file it cannot open, not one it waits for.
+// The checker finds the output files that the program would refuse and the
+// inputs it would read only in part; a FIFO among the inputs is a file it
+// cannot open, not one it waits for.
 TEST(FileSafety, CheckReportsAnOutputFileThatIsAnInput) {
   struct Case {
     const char* outputOfA;
@@ -347,6 +348,21 @@ TEST(FileSafety, CheckReportsAnOutputFileThatIsAnInput) {
     EXPECT_EQ(report.rfind("a.txt:", at), report.rfind('\n', at) + 1) << report;
     EXPECT_EQ(occurrences(report, ": error: "), 1u) << report;
   }
+
+  // a weather file longer than the read limit
+  MemoryFileSystem files;
+  files.files["run.txt"] = "a.txt";
+  files.files["a.txt"] = runInputText({});
+  files.files["weather.txt"] = constantWeather(30, 16) + std::string(5000, ' ');
+  files.readLimit = files.files["weather.txt"].size() - 1000;
+  std::ostringstream report, usage;
+  EXPECT_EQ(checkMain({}, files, report, usage), 2);
+  EXPECT_EQ(report.str().rfind("weather.txt:1:1: error: the file is longer than " +
+                                   std::to_string(files.readLimit) +
+                                   " bytes; the program reads no further\n",
+                               0),
+            0u)
+      << report.str();
 
   ScratchFolder work;
   writeText(work.path / "run.txt", "a.txt");
