@@ -230,9 +230,9 @@ BatchRun batchIn(const fs::path& folder, const std::vector<std::string>& argumen
   return run;
 }
 
-// A table that is the run list, a run input file or weather file of the
-// list, or the other table, is refused before anything is written: no
-// table, no output file, every input as it was.
+// A table or results database that is the run list, a run input file or
+// weather file of the list, or another of them, is refused before anything
+// is written: no table, no database, no output file, every input as it was.
 TEST(FileSafety, BatchRefusesATableThatIsAnInputBeforeWritingAnything) {
   struct Case {
     std::vector<std::string> arguments;
@@ -248,9 +248,14 @@ TEST(FileSafety, BatchRefusesATableThatIsAnInputBeforeWritingAnything) {
       {{"--stages", "s.csv", "--daily", "s.csv"}, prefix + "s.csv: it is the stages table\n"},
       {{"--stages", "new.csv", "--daily", "./new.csv"},
        prefix + "./new.csv: it is the stages table\n"},
+      {{"--results", "weather.txt", "--replace"},
+       prefix + "weather.txt: it is the weather file of a.txt\n"},
+      {{"--daily", "r.db", "--results", "r.db"}, prefix + "r.db: it is the daily table\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.back());
+    std::string arguments;
+    for (const std::string& argument : c.arguments) arguments += " " + argument;
+    SCOPED_TRACE(arguments);
     ScratchFolder work;
     writeTwoRuns(work.path, "a.out");
     writeText(work.path / "run.txt", "a.txt b.txt\n");
