@@ -46,16 +46,18 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
 
 void writeDailyHeader(std::ostream& csv) {
   csv << "position,input_file,doy";
+  for (const char* name : dailyWeatherColumns) csv << ',' << name;
   for (const DailySeriesColumn& column : dailySeriesColumns) csv << ',' << column.name;
   csv << rowEnd;
 }
 
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run) {
+                    const CompletedRun& run, const WeatherFile& weather) {
   const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
   for (int day = 1; day <= seasonRecords; ++day) {
     csv << position << ',' << name << ',' << reportedDayOfRecord(s, day);
+    for (const TableCell& cell : dailyWeatherCells(weather, day)) csv << ',' << csvCell(cell);
     for (const DailySeriesColumn& column : dailySeriesColumns)
       csv << ',' << shortest((s.*column.series)[day]);
     csv << rowEnd;
@@ -244,7 +246,7 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
       put(tables[0]);
     }
     if (tables[1].output) {
-      writeDailyRows(rows, position, entry.name, run);
+      writeDailyRows(rows, position, entry.name, run, weather.lastLoaded());
       put(tables[1]);
     }
     if (results && !results->add(position, entry.name, run)) return resultsFailed();

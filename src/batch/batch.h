@@ -38,12 +38,13 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
                     const CompletedRun& run);
 
 // The daily table: a header row, then per run one row for each day of year
-// 1 to 365: position, run input name, day of year and the series of
-// dailySeriesColumns (batch/tables.h), in their shortest exact decimal form.
-// Rows end with CR LF.
+// 1 to 365: position, run input name, day of year, the weather of the day
+// (dailyWeatherColumns, from `weather`, the weather file as the run read it)
+// and the series of dailySeriesColumns (batch/tables.h), in their shortest
+// exact decimal form. Rows end with CR LF.
 void writeDailyHeader(std::ostream& csv);
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run);
+                    const CompletedRun& run, const WeatherFile& weather);
 
 // Does the runs of the list, writing the tables asked for. Each table is
 // written a run at a time: the rows of a run reach the file whole, so a

@@ -68,6 +68,18 @@ std::vector<TableCell> stagesRow(int position, std::string_view inputFileName,
   return row;
 }
 
+std::array<TableCell, 4> dailyWeatherCells(const WeatherFile& weather, int recordNumber) {
+  std::array<TableCell, 4> cells;  // empty
+  if (recordNumber < 1 || recordNumber > weather.recordsRead) return cells;
+  const WeatherDay& rec = weather.records[recordNumber - 1];
+  if (isValidDate(rec.year, rec.month, rec.day))
+    cells[0] = CalendarDate{rec.year, rec.month, rec.day};
+  cells[1] = rec.tmax;
+  cells[2] = rec.tmin;
+  cells[3] = rec.tmean;
+  return cells;
+}
+
 namespace {
 
 struct CsvText {
