@@ -1,15 +1,30 @@
 #include "cli/progress.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <streambuf>
+#include <system_error>
 
 namespace tarven {
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+ToolTerminal processTerminal() {
+  ToolTerminal terminal;
+  terminal.outIsTerminal = isatty(STDOUT_FILENO) == 1;
+  terminal.errIsTerminal = isatty(STDERR_FILENO) == 1;
+  terminal.isRegularFile = [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+  };
+  return terminal;
 }
 
 namespace {
@@ -70,10 +85,11 @@ class ProgressLine::MessageBuffer : public std::streambuf {
   ProgressLine& line_;
 };
 
-ProgressLine::ProgressLine(std::ostream& terminal, std::string unit, std::optional<long long> total,
-                           Clock clock)
+ProgressLine::ProgressLine(std::ostream& terminal, std::string one, std::string many,
+                           std::optional<long long> total, Clock clock)
     : terminal_(terminal),
-      unit_(std::move(unit)),
+      one_(std::move(one)),
+      many_(std::move(many)),
       total_(total),
       clock_(std::move(clock)),
       start_(clock_()),
@@ -108,8 +124,8 @@ std::string ProgressLine::text(double now, bool final) const {
   const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
   std::string line = groupedCount(done_);
   if (total_ && !final) line += " of " + groupedCount(*total_);
-  line += " " + unit_;
-  if (elapsed > 0) line += ", " + rateText(rate) + " " + unit_ + "/s";
+  line += " " + (done_ == 1 && !(total_ && !final) ? one_ : many_);
+  if (elapsed > 0) line += ", " + rateText(rate) + " " + many_ + "/s";
   if (final) {
     line += ", " + durationText(elapsed) + " in all";
   } else if (total_ && rate > 0 && *total_ >= done_) {

@@ -26,10 +26,10 @@ class ProgressLine {
  public:
   using Clock = std::function<double()>;  // seconds, never going back
 
-  // `terminal`: where to draw; `unit`: what is counted, plural ("runs");
-  // `total`: how many there will be, when known.
-  ProgressLine(std::ostream& terminal, std::string unit, std::optional<long long> total,
-               Clock clock = steadySeconds);
+  // `terminal`: where to draw; `one`, `many`: what is counted ("run",
+  // "runs"); `total`: how many there will be, when known.
+  ProgressLine(std::ostream& terminal, std::string one, std::string many,
+               std::optional<long long> total, Clock clock = steadySeconds);
   ~ProgressLine();  // finish()
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -50,7 +50,7 @@ class ProgressLine {
   std::string text(double now, bool final) const;
 
   std::ostream& terminal_;
-  std::string unit_;
+  std::string one_, many_;
   std::optional<long long> total_;
   Clock clock_;
   double start_;
@@ -63,6 +63,19 @@ class ProgressLine {
   std::unique_ptr<MessageBuffer> messageBuffer_;
   std::unique_ptr<std::ostream> messages_;
 };
+
+// What a tool learns at start-up of where it runs, to decide on a progress
+// line: whether its standard output and standard error are terminals, and
+// which paths name regular files (which, unlike pipes, can be read twice,
+// once to count what there is to do).
+struct ToolTerminal {
+  bool outIsTerminal = false;
+  bool errIsTerminal = false;
+  std::function<bool(const std::string&)> isRegularFile = [](const std::string&) { return false; };
+};
+
+// Those of this process.
+ToolTerminal processTerminal();
 
 // The pieces of the line, for other displays: 1234567 as "1,234,567"; a
 // rate as a whole number from 100 on ("6,170"), with one decimal from 10 on

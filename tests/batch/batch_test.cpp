@@ -90,6 +90,23 @@ TEST(Batch, FailuresGiveTheSameMessagesAndExitStatusOne) {
   EXPECT_NE(stages.find(",File *** could not open!\r\n"), std::string::npos) << stages;
 }
 
+TEST(Batch, HelpVersionAndOptionsWithTheirValueAfterAnEqualsSign) {
+  BatchRun run = batch(examples(), {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: tarven-batch [OPTIONS]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--daily FILE.csv"), std::string::npos) << run.out;
+  EXPECT_EQ(run.files.files.count("ny_planting.out"), 0u);
+  run = batch(examples(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "tarven-batch 2.0\n");
+  std::map<std::string, std::string> files = examples();
+  files["other list.txt"] = "ny_planting.txt";
+  run = batch(files, {"--list=other list.txt", "--stages=s.csv", "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.files.count("s.csv"), 1u);
+  EXPECT_EQ(run.files.files.count("ny_emergence.out"), 0u);
+}
+
 TEST(Batch, AMissingRunListIsAFailure) {
   const BatchRun run = batch({}, {});
   EXPECT_EQ(run.status, 1);
@@ -269,14 +286,17 @@ TEST(Batch, DailyWeatherIsEmptyWhereTheFileHoldsNoRecordOfItsOwn) {
 }
 
 TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
-  BatchRun run = batch(examples(), {"--stages"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("tarven-batch: --stages needs a file name\nusage: tarven-batch", 0), 0u);
-  run = batch(examples(), {"--verbose"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("tarven-batch: unknown argument '--verbose'\n", 0), 0u);
-  run = batch(examples(), {"--daily", ""});
-  EXPECT_EQ(run.status, 2);
+  const std::vector<std::string> mistakes[] = {{"--stages"}, {"--verbose"}, {"--daily", ""},
+                                               {"--list="},  {"run.txt"},   {"--quiet=maybe"}};
+  for (const std::vector<std::string>& arguments : mistakes) {
+    SCOPED_TRACE(arguments.back());
+    const BatchRun run = batch(examples(), arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarven-batch: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: tarven-batch [OPTIONS]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.files.files.count("ny_planting.out"), 0u);  // no run was made
+  }
 
   testing::ReadOnlyFiles readOnly;
   readOnly.files = examples();
@@ -285,6 +305,42 @@ TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
   EXPECT_EQ(batchMain({"--stages", "s.csv"}, {in, out, err}, readOnly, testing::fixedTime), 2);
   EXPECT_EQ(err.str(), "tarven-batch: cannot write s.csv: Permission denied\n");
   EXPECT_EQ(out.str(), "");
+}
+
+// A progress line on a terminal: the list's names counted first, one line
+// per run on a clock that moves a second at each look, and the failure
+// messages of a run on lines of their own.
+TEST(Batch, ProgressLineOnATerminal) {
+  std::map<std::string, std::string> files = examples();
+  files["run.txt"] = "absent.txt ny_planting.txt ny_emergence.txt seattle_s3.txt";
+  MemoryFileSystem memory;
+  memory.files = files;
+  BatchOptions options;
+  options.quiet = true;
+  options.progress = true;
+  options.countRuns = true;
+  double now = 0;
+  options.progressClock = [&now] { return now += 1; };
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch(options, {in, out, err}, memory, testing::fixedTime), 1);
+  EXPECT_EQ(err.str(),
+            "Input file could not open!"
+            "File *** could not open!File *** could not open!File *** could not open!"
+            "File *** could not open!File *** could not open!File *** could not open!"
+            "File *** could not open!"
+            "\n1 of 4 runs, 1.00 runs/s, 0:03 left"
+            "\r2 of 4 runs, 1.00 runs/s, 0:02 left"
+            "\r3 of 4 runs, 1.00 runs/s, 0:01 left"
+            "\r4 of 4 runs, 1.00 runs/s, 0:00 left"
+            "\r4 runs, 0.80 runs/s, 0:05 in all   \n");
+  // without counting (a list read from a pipe) the line has no total
+  options.countRuns = false;
+  now = 0;
+  err.str("");
+  memory.files["run.txt"] = "ny_planting.txt";
+  EXPECT_EQ(runBatch(options, {in, out, err}, memory, testing::fixedTime), 0);
+  EXPECT_EQ(err.str(), "\r1 run, 1.00 runs/s\r1 run, 0.50 runs/s, 0:02 in all\n");
 }
 
 }  // namespace

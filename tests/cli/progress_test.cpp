@@ -22,7 +22,7 @@ struct Terminal {
 TEST(ProgressLine, WorkThatEndsBeforeTheFirstRedrawLeavesNothing) {
   Terminal t;
   {
-    ProgressLine line(t.screen, "runs", 3, t.clock());
+    ProgressLine line(t.screen, "run", "runs", 3, t.clock());
     for (int i = 0; i < 3; ++i) {
       t.now += 0.05;
       line.advance();
@@ -33,7 +33,7 @@ TEST(ProgressLine, WorkThatEndsBeforeTheFirstRedrawLeavesNothing) {
 
 TEST(ProgressLine, RedrawsInPlaceAtMostFiveTimesASecondAndEndsWithTheTotals) {
   Terminal t;
-  ProgressLine line(t.screen, "runs", 10, t.clock());
+  ProgressLine line(t.screen, "run", "runs", 10, t.clock());
   t.now += 0.1;
   line.advance();  // too soon to draw
   EXPECT_EQ(t.screen.str(), "");
@@ -57,7 +57,7 @@ TEST(ProgressLine, RedrawsInPlaceAtMostFiveTimesASecondAndEndsWithTheTotals) {
 
 TEST(ProgressLine, WithoutATotalShowsTheCountAndTheRateOnly) {
   Terminal t;
-  ProgressLine line(t.screen, "runs", std::nullopt, t.clock());
+  ProgressLine line(t.screen, "run", "runs", std::nullopt, t.clock());
   t.now += 4000;
   line.advance(123456789);
   EXPECT_EQ(t.screen.str(), "\r123,456,789 runs, 30,864 runs/s");
@@ -65,7 +65,7 @@ TEST(ProgressLine, WithoutATotalShowsTheCountAndTheRateOnly) {
 
 TEST(ProgressLine, MessagesClearTheLineAndKeepLinesOfTheirOwn) {
   Terminal t;
-  ProgressLine line(t.screen, "runs", 4, t.clock());
+  ProgressLine line(t.screen, "run", "runs", 4, t.clock());
   t.now += 1;
   line.advance();
   const std::string first = "\r1 of 4 runs, 1.00 runs/s, 0:03 left";
@@ -89,7 +89,7 @@ TEST(ProgressLine, MessagesClearTheLineAndKeepLinesOfTheirOwn) {
 
 TEST(ProgressLine, MessagesPassUnchangedWhileNoLineIsShown) {
   Terminal t;
-  ProgressLine line(t.screen, "runs", 4, t.clock());
+  ProgressLine line(t.screen, "run", "runs", 4, t.clock());
   line.messages() << "Input file could not open!";
   line.advance();
   line.finish();
