@@ -19,7 +19,8 @@ std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>&
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    const std::string help = app.help();
+    out << help << (help.ends_with('\n') ? "" : "\n");
     return exitDone;
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << '\n';
