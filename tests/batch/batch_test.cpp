@@ -285,6 +285,40 @@ TEST(Batch, DailyWeatherIsEmptyWhereTheFileHoldsNoRecordOfItsOwn) {
   }
 }
 
+// In a season across the year's end each row has its calendar date and day
+// of year, and the weather of that date.
+TEST(Batch, DailyTableOfASeasonAcrossTheYearsEnd) {
+  const std::string first = testing::constantWeather(30, 15, "TESTSITE", "40.00", 2007);
+  const std::string second = testing::constantWeather(20, 10, "TESTSITE", "40.00", 2008);
+  std::size_t records = 0;
+  for (int line = 0; line < 4; ++line) records = second.find('\n', records) + 1;
+  const std::map<std::string, std::string> files = {
+      {"run.txt", "a.txt"},
+      {"a.txt", testing::runInputText({{"weatherFile", "wx.txt"}, {"plantingDoy", "250"}})},
+      {"wx.txt", first + second.substr(records)}};
+  const BatchRun run =
+      batch(files, {"--daily", "daily.csv", "--quiet", "--season-start", "2007-07-01"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(run.files.files.at("daily.csv"));
+  std::string line;
+  std::getline(csv, line);
+  CalendarDate expected{2007, 7, 1};
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    const std::vector<std::string> cell = cells(line);
+    ASSERT_EQ(cell.size(), 11u) << line;
+    EXPECT_EQ(cell[2], std::to_string(*dayOfYear(expected))) << line;
+    EXPECT_EQ(cell[3], isoDate(expected.year, expected.month, expected.day)) << line;
+    EXPECT_EQ(cell[4], expected.year == 2007 ? "30" : "20") << line;
+    ++rows;
+    const std::optional<CalendarDate> next =
+        dateOfDayOfYear(expected.year, *dayOfYear(expected) + 1);
+    expected = next ? *next : CalendarDate{expected.year + 1, 1, 1};
+  }
+  EXPECT_EQ(rows, 365);
+  EXPECT_EQ(isoDate(expected.year, expected.month, expected.day), "2008-06-30");
+}
+
 TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
   const std::vector<std::string> mistakes[] = {{"--stages"}, {"--verbose"}, {"--daily", ""},
                                                {"--list="},  {"run.txt"},   {"--quiet=maybe"}};
