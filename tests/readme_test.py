@@ -29,7 +29,7 @@ import sys
 import tempfile
 import unittest
 
-README, BUILD, SOURCE = sys.argv[1], sys.argv[2], sys.argv[3]
+README, BUILD, SOURCE = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 DATE_LINE = re.compile(r"^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|"
                        r"Oct|Nov|Dec) [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$")
 SAMPLE = re.compile(r"<!-- output of: (.*?) -->\n```[a-z]*\n(.*?)```\n", re.S)

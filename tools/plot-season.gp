@@ -32,6 +32,8 @@ if (png) {
     set terminal svg size 1150,height noenhanced font "sans,11" background rgb "white"
 }
 set output outfile
+# the SVG terminal draws points larger than the PNG one
+ps = png ? 1.6 : 1.15
 
 vdata = datadir.'/vstage.dat'
 mdata = datadir.'/marks.dat'
@@ -92,7 +94,7 @@ if (nruns > 1) {
 plot for [i=1:nruns] vdata index (i-1) using 1:2 \
          with lines linewidth 2.5 linecolor i title title(i), \
      for [i=1:nruns] mdata index (i-1) using 1:2:3 \
-         with points pointtype variable pointsize 1.6 linewidth 1.5 linecolor i notitle, \
+         with points pointtype variable pointsize ps linewidth 1.5 linecolor i notitle, \
      ldata using 1:2:3 with labels font ",9" textcolor rgb "#333333" notitle, \
      leaders using 1:2:(0):3 with vectors nohead linecolor rgb "#aaaaaa" notitle
 
@@ -107,7 +109,7 @@ set xlabel ""
 set ylabel ""
 plot NaN notitle, \
      for [k=1:nstages] keyentry with points pointtype int(word(stagepoints, k)) \
-         pointsize 1.4 linewidth 1.5 linecolor rgb "#555555" title word(stagenames, k)
+         pointsize 0.9 * ps linewidth 1.5 linecolor rgb "#555555" title word(stagenames, k)
 set border 3
 set xtics nomirror
 set ytics nomirror
@@ -145,7 +147,7 @@ if (has_hypocotyl) {
     plot for [i=1:nruns] hdata index (i-1) using 1:2 \
              with lines linewidth 2 linecolor i notitle, \
          for [i=1:nruns] hmdata index (i-1) using 1:2:3 \
-             with points pointtype variable pointsize 1.6 linewidth 1.5 linecolor i notitle
+             with points pointtype variable pointsize ps linewidth 1.5 linecolor i notitle
 }
 
 unset multiplot
