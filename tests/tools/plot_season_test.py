@@ -158,6 +158,14 @@ class PlotSeason(unittest.TestCase):
                 else:
                     self.assertEqual(hypocotyl[0][1], "NaN")
                 self.assertEqual(len(temperature), 365)
+        # a stage dated on the last record without being reached has no marker
+        run = runs[0]
+        run.stages = dict(run.stages, r7_status="not_reached")
+        with tempfile.TemporaryDirectory() as folder:
+            module.write_figure_data(folder, [run], "x.svg", False, "t", False)
+            marks = data_blocks(os.path.join(folder, "marks.dat"))[0]
+        self.assertNotIn('"R7"', [m[3] for m in marks])
+        self.assertIn('"R5"', [m[3] for m in marks])
 
     def test_labels_do_not_overlap(self):
         module = plot_module()
