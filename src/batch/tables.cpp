@@ -69,15 +69,11 @@ std::vector<TableCell> stagesRow(int position, std::string_view inputFileName,
 }
 
 std::array<TableCell, 4> dailyWeatherCells(const WeatherFile& weather, int recordNumber) {
-  std::array<TableCell, 4> cells;  // empty
-  if (recordNumber < 1 || recordNumber > weather.recordsRead) return cells;
+  if (recordNumber < 1 || recordNumber > weather.recordsRead) return {};
   const WeatherDay& rec = weather.records[recordNumber - 1];
-  if (isValidDate(rec.year, rec.month, rec.day))
-    cells[0] = CalendarDate{rec.year, rec.month, rec.day};
-  cells[1] = rec.tmax;
-  cells[2] = rec.tmin;
-  cells[3] = rec.tmean;
-  return cells;
+  TableCell date;
+  if (isValidDate(rec.year, rec.month, rec.day)) date = CalendarDate{rec.year, rec.month, rec.day};
+  return {std::move(date), TableCell(rec.tmax), TableCell(rec.tmin), TableCell(rec.tmean)};
 }
 
 namespace {

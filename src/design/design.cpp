@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli/command_line.h"
 #include "io/tokens.h"
@@ -335,6 +336,11 @@ int designMain(const std::vector<std::string>& arguments, FileSystem& files, std
                       " (weather files of one name in two folders?)");
     if (!force && files.openFile(folder + run.name + ".txt"))
       return wrongUse(folder + run.name + ".txt exists; give --force to replace it");
+    try {
+      formatRunInput(run.input);
+    } catch (const std::invalid_argument& unwritable) {
+      return wrongUse(run.name + ": " + unwritable.what());
+    }
   }
   if (!force && files.openFile(listName))
     return wrongUse(listName + " exists; give --force to replace it, or --list another name");
@@ -352,7 +358,7 @@ int designMain(const std::vector<std::string>& arguments, FileSystem& files, std
     const DesignRun run = designRun(base, factors, i, folder);
     const std::string name = folder + run.name + ".txt";
     const std::unique_ptr<std::ostream> file = files.createFile(name);
-    if (!file || !writeRunInput(*file, run.input) || !file->flush()) {
+    if (!file || !(*file << formatRunInput(run.input)) || !file->flush()) {
       err << "tarven-design: cannot write " << name << '\n';
       return exitRunFailed;
     }
