@@ -1,7 +1,5 @@
 // The command line of tarven-check.
 
-#include <map>
-
 #include "check/check.h"
 #include "check/run_files.h"
 #include "cli/command_line.h"
