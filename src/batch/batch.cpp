@@ -266,7 +266,8 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
       writeDailyRows(rows, position, entry.name, run, weather.lastLoaded());
       put(tables[1]);
     }
-    if (results && !results->add(position, entry.name, run)) return resultsFailed();
+    if (results && !results->add(position, entry.name, run, weather.lastLoaded()))
+      return resultsFailed();
     if (progress) progress->advance();
   }
   progress.reset();  // the last line, before any message below
