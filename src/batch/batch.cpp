@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -46,16 +47,18 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
 
 void writeDailyHeader(std::ostream& csv) {
   csv << "position,input_file,doy";
+  for (const char* name : dailyWeatherColumns) csv << ',' << name;
   for (const DailySeriesColumn& column : dailySeriesColumns) csv << ',' << column.name;
   csv << rowEnd;
 }
 
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run) {
+                    const CompletedRun& run, const WeatherFile& weather) {
   const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
   for (int day = 1; day <= seasonRecords; ++day) {
     csv << position << ',' << name << ',' << reportedDayOfRecord(s, day);
+    for (const TableCell& cell : dailyWeatherCells(weather, day)) csv << ',' << csvCell(cell);
     for (const DailySeriesColumn& column : dailySeriesColumns)
       csv << ',' << shortest((s.*column.series)[day]);
     csv << rowEnd;
@@ -149,6 +152,16 @@ std::string batchFileThatIsAnInput(const BatchOptions& options, std::span<const 
 
 }  // namespace
 
+std::optional<long long> countRuns(FileSystem& files, const std::string& listName) {
+  const std::unique_ptr<std::istream> list = files.openFile(listName);
+  if (!list) return std::nullopt;
+  RunListReader names(*list);
+  RunListEntry entry;
+  long long count = 0;
+  while (names.next(entry)) ++count;
+  return count;
+}
+
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock) {
   bool errLineOpen = false;
@@ -226,9 +239,15 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
     *console.errLineOpen = true;
     return 1;
   }
+  std::optional<ProgressLine> progress;
+  if (options.progress)
+    progress.emplace(console.err, "run", "runs",
+                     options.countRuns ? countRuns(files, options.listName) : std::nullopt,
+                     options.progressClock);
   std::ostream discard(nullptr);  // --quiet: the console output goes nowhere
-  const Console runConsole{console.in, options.quiet ? discard : console.out, console.err,
-                           console.errLineOpen, program};
+  const Console runConsole{console.in, options.quiet ? discard : console.out,
+                           progress ? progress->messages() : console.err, console.errLineOpen,
+                           program};
   bool failed = false;
   int position = 0;
   RunListReader names(*list);
@@ -244,11 +263,14 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
       put(tables[0]);
     }
     if (tables[1].output) {
-      writeDailyRows(rows, position, entry.name, run);
+      writeDailyRows(rows, position, entry.name, run, weather.lastLoaded());
       put(tables[1]);
     }
-    if (results && !results->add(position, entry.name, run)) return resultsFailed();
+    if (results && !results->add(position, entry.name, run, weather.lastLoaded()))
+      return resultsFailed();
+    if (progress) progress->advance();
   }
+  progress.reset();  // the last line, before any message below
   if (results && !results->finish()) return resultsFailed();
   // the end of a run list longer than the read limit
   for (const std::string& name : files.readsCutAtLimit) {
@@ -265,91 +287,6 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
     }
   }
   return status;
-}
-
-namespace {
-
-const char* const batchUsage =
-    "usage: tarven-batch [--list FILE] [--stages FILE.csv] [--daily FILE.csv] [--quiet]\n"
-    "                    [--season-start YYYY-MM-DD]\n"
-    "                    [--results FILE.sqlite [--append|--replace]] [--no-output-files]\n"
-    "Does the runs of a run list (run.txt unless --list names another) without the\n"
-    "dialogue, exactly as the interactive program does them: the same output files,\n"
-    "the same console summaries on standard output, the same messages on standard\n"
-    "error. Names are paths from the working directory.\n"
-    "  --list FILE         the run list\n"
-    "  --stages FILE.csv   write one CSV row of stage dates per run\n"
-    "  --daily FILE.csv    write one CSV row per run and day of the daily series\n"
-    "  --results FILE.sqlite\n"
-    "                      write the results into one SQLite database: tables runs,\n"
-    "                      stages, daily, parameters and meta; an existing one is\n"
-    "                      refused unless --append adds the runs to it or --replace\n"
-    "                      makes it anew\n"
-    "  --no-output-files   write no output file for the runs\n"
-    "  --quiet             print no console summaries\n"
-    "  --season-start YYYY-MM-DD\n"
-    "                      simulate the 365 days from this date, taken from weather\n"
-    "                      files that hold consecutive days of several years; days\n"
-    "                      of year in run inputs mean their first occurrence from it\n"
-    "Output files and tables are written over in place under a lock; one that is\n"
-    "the run list, a table, the database or an input file of its run is not written.\n"
-    "Exit status: 0; 1 when a run gave a failure message (a file that could not be\n"
-    "opened, an output file not written, or an input file whose reading stopped\n"
-    "early); 2 when a CSV file or the database cannot be written or is an input of\n"
-    "the batch, when an argument is wrong, or when standard output cannot be written.\n";
-
-}  // namespace
-
-int batchMain(const std::vector<std::string>& arguments, Console console, FileSystem& files,
-              const LocalClock& clock) {
-  BatchOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    std::string* value = a == "--list"      ? &options.listName
-                         : a == "--stages"  ? &options.stagesFile
-                         : a == "--daily"   ? &options.dailyFile
-                         : a == "--results" ? &options.resultsFile
-                                            : nullptr;
-    if (value) {
-      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-        console.err << "tarven-batch: " << a << " needs a file name\n" << batchUsage;
-        return 2;
-      }
-      *value = arguments[++i];
-    } else if (a == "--season-start") {
-      const std::optional<CalendarDate> start =
-          i + 1 < arguments.size() ? parseIsoDate(arguments[i + 1]) : std::nullopt;
-      if (!start) {
-        console.err << "tarven-batch: --season-start needs a date as YYYY-MM-DD\n" << batchUsage;
-        return 2;
-      }
-      options.seasonStart = start;
-      ++i;
-    } else if (a == "--quiet") {
-      options.quiet = true;
-    } else if (a == "--no-output-files") {
-      options.outputFiles = false;
-    } else if (a == "--append" || a == "--replace") {
-      const ExistingResults wanted =
-          a == "--append" ? ExistingResults::append : ExistingResults::replace;
-      if (options.existingResults != ExistingResults::refuse && options.existingResults != wanted) {
-        console.err << "tarven-batch: --append and --replace exclude each other\n" << batchUsage;
-        return 2;
-      }
-      options.existingResults = wanted;
-    } else if (a == "--help" || a == "-h") {
-      console.out << batchUsage;
-      return 0;
-    } else {
-      console.err << "tarven-batch: unknown argument '" << a << "'\n" << batchUsage;
-      return 2;
-    }
-  }
-  if (options.existingResults != ExistingResults::refuse && options.resultsFile.empty()) {
-    console.err << "tarven-batch: --append and --replace need --results\n" << batchUsage;
-    return 2;
-  }
-  return runBatch(options, console, files, clock);
 }
 
 }  // namespace tarven

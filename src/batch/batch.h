@@ -12,6 +12,7 @@
 
 #include "app/driver.h"
 #include "batch/results_db.h"
+#include "cli/progress.h"
 #include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/run_list.h"
@@ -29,6 +30,12 @@ struct BatchOptions {
   // The season of 365 days from this date, from weather files of several
   // years; none: the first 365 records of each file, as the program reads them.
   std::optional<CalendarDate> seasonStart;
+  // A progress line on standard error (cli/progress.h), for a terminal.
+  bool progress = false;
+  // The names of the list are counted first, for the time left; only for a
+  // list that can be read twice (a file, not a pipe).
+  bool countRuns = false;
+  ProgressLine::Clock progressClock = steadySeconds;
 };
 
 // The stages table: a header row, then one row per run, with the columns of
@@ -38,12 +45,13 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
                     const CompletedRun& run);
 
 // The daily table: a header row, then per run one row for each day of year
-// 1 to 365: position, run input name, day of year and the series of
-// dailySeriesColumns (batch/tables.h), in their shortest exact decimal form.
-// Rows end with CR LF.
+// 1 to 365: position, run input name, day of year, the weather of the day
+// (dailyWeatherColumns, from `weather`, the weather file as the run read it)
+// and the series of dailySeriesColumns (batch/tables.h), in their shortest
+// exact decimal form. Rows end with CR LF.
 void writeDailyHeader(std::ostream& csv);
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run);
+                    const CompletedRun& run, const WeatherFile& weather);
 
 // Does the runs of the list, writing the tables asked for. Each table is
 // written a run at a time: the rows of a run reach the file whole, so a
@@ -60,9 +68,15 @@ void writeDailyRows(std::ostream& csv, int position, const std::string& inputFil
 int runBatch(const BatchOptions& options, Console console, FileSystem& files,
              const LocalClock& clock);
 
-// The whole tool: arguments (without the program name), the console, files
-// and clock. Returns the exit status (2 also for a mistake in the arguments).
+// The number of names in a run list; nothing when it cannot be opened.
+std::optional<long long> countRuns(FileSystem& files, const std::string& listName);
+
+// The whole tool: arguments (without the program name), the console, files,
+// clock and what it runs on. Returns the exit status (2 also for a mistake in
+// the arguments). The progress line is drawn when standard error is a
+// terminal, and standard output is not the terminal too (where the console
+// summaries would mix with it) or --quiet drops them.
 int batchMain(const std::vector<std::string>& arguments, Console console, FileSystem& files,
-              const LocalClock& clock);
+              const LocalClock& clock, const ToolTerminal& terminal = {});
 
 }  // namespace tarven

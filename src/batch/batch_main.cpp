@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   tarven::DiskFileSystem files;
   bool errLineOpen = false;
   const tarven::Console console{std::cin, out, std::cerr, &errLineOpen, "tarven-batch"};
-  const int status =
-      tarven::batchMain({argv + 1, argv + argc}, console, files, tarven::localTimeNow);
+  const int status = tarven::batchMain({argv + 1, argv + argc}, console, files,
+                                       tarven::localTimeNow, tarven::processTerminal());
   out.flush();
   if (out.error() != 0) {
     tarven::writeErrorLine(

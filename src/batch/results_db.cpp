@@ -238,7 +238,8 @@ bool ResultsDatabase::begin() {
   return true;
 }
 
-bool ResultsDatabase::add(int position, std::string_view inputFileName, const CompletedRun& run) {
+bool ResultsDatabase::add(int position, std::string_view inputFileName, const CompletedRun& run,
+                          const WeatherFile& weather) {
   if (!begin()) return false;
   const long long number = firstRun_ + position - 1;
   const auto step = [&](sqlite3_stmt* s) {
@@ -266,8 +267,10 @@ bool ResultsDatabase::add(int position, std::string_view inputFileName, const Co
     if (!step(s)) return false;
   }
 
-  // the date of each day: from the season's start in season order, else the
-  // day of year of the weather's year (the year of the planting record)
+  // the date of each day: that of its weather record, as the CSV table gives
+  // it; for a day without a record of its own, from the season's start in
+  // season order, else the day of year of the weather's year (the year of the
+  // planting record)
   const Season& season = run.model.season;
   const int year = season.calendar.planting.year;
   CalendarDate date = seasonStart_.value_or(CalendarDate{});
@@ -283,6 +286,9 @@ bool ResultsDatabase::add(int position, std::string_view inputFileName, const Co
     } else if (year != 0) {
       known = dateOfDayOfYear(year, doy);
     }
+    if (const TableCell weatherDate = dailyWeatherCells(weather, day)[0];
+        std::holds_alternative<CalendarDate>(weatherDate))
+      known = std::get<CalendarDate>(weatherDate);
     if (known)
       bindText(s, 3, isoDate(known->year, known->month, known->day));
     else

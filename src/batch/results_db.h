@@ -14,6 +14,7 @@
 
 #include "app/driver.h"
 #include "io/calendar.h"
+#include "io/weather.h"
 
 struct sqlite3;
 
@@ -40,10 +41,13 @@ class ResultsDatabase {
   ResultsDatabase(const ResultsDatabase&) = delete;
   ResultsDatabase& operator=(const ResultsDatabase&) = delete;
 
-  // Adds one run (its position in the batch's list from 1). Commits every
-  // runsPerTransaction runs. Returns false when the database cannot be
-  // written: error() says why and the transaction is rolled back.
-  bool add(int position, std::string_view inputFileName, const CompletedRun& run);
+  // Adds one run (its position in the batch's list from 1), with the weather
+  // file as the run read it, whose records date the days of the daily table
+  // as in the CSV table. Commits every runsPerTransaction runs. Returns false
+  // when the database cannot be written: error() says why and the transaction
+  // is rolled back.
+  bool add(int position, std::string_view inputFileName, const CompletedRun& run,
+           const WeatherFile& weather);
   // Commits the runs added since the last commit.
   bool finish();
   const std::string& error() const { return error_; }

@@ -13,6 +13,7 @@
 
 #include "io/calendar.h"
 #include "io/run_input.h"
+#include "io/weather.h"
 #include "model/phenology.h"
 
 namespace tarven {
@@ -64,6 +65,16 @@ inline constexpr std::array<DailySeriesColumn, 4> dailySeriesColumns = {{
     {"r1_r5_progress", &Season::R5ProgressSeries},
     {"v_stage", &Season::vStageSeries},
 }};
+
+// The weather of the day in the daily table, after its day of year: the date
+// and the maximum, minimum and mean temperature (degC) of the record the
+// passes read for that day. All four are empty when the weather file holds no
+// record of its own for the day (past the end of a short file the passes see
+// the last record again), the date alone when the record's date is no
+// calendar date.
+inline constexpr std::array<const char*, 4> dailyWeatherColumns = {"date", "tmax_c", "tmin_c",
+                                                                   "tmean_c"};
+std::array<TableCell, 4> dailyWeatherCells(const WeatherFile& weather, int recordNumber);
 
 // A cell as CSV text: numbers in their shortest exact form, words quoted as
 // RFC 4180 says, dates as YYYY-MM-DD, an empty cell as nothing.

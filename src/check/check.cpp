@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "app/messages.h"
-#include "check/run_files.h"
 #include "io/run_list.h"
 
 namespace tarven {
@@ -25,10 +24,7 @@ int CheckReport::warnings() const {
                     [](const Diagnostic& d) { return d.severity == Severity::warning; }));
 }
 
-int CheckReport::exitStatus() const {
-  if (errors() > 0) return 2;
-  return warnings() > 0 ? 1 : 0;
-}
+int CheckReport::exitStatus() const { return errors() > 0 || warnings() > 0 ? 1 : 0; }
 
 void CheckReport::add(const std::string& file, std::string_view text, std::size_t offset,
                       Severity severity, std::string message) {
@@ -241,96 +237,6 @@ void checkFile(const std::string& name, FileKind kind, FileSystem& files, CheckR
   } else {
     session.runInput(name, text, false);
   }
-}
-
-}  // namespace tarven
-
-namespace tarven {
-
-namespace {
-
-const char* const checkUsage =
-    "usage: tarven-check [--list FILE] [--weather | --run-input] [FILE...]\n"
-    "       tarven-check --files [--list FILE]\n"
-    "Checks the input files of the phenology program with its own readers and\n"
-    "reports, as FILE:LINE:COLUMN: error: ... or ... warning: ..., where the program\n"
-    "would read something other than what was meant (errors) and values that are\n"
-    "read as written but are almost surely mistakes (warnings).\n"
-    "Without FILE it checks run.txt in the working directory and every run input\n"
-    "file and weather file that its runs name (names are paths from the working\n"
-    "directory, as the program uses them).\n"
-    "  --list FILE   check FILE as a run list, with the files its runs name\n"
-    "  --weather     check the files named after it as weather files\n"
-    "  --run-input   check the files named after it as run input files\n"
-    "  --files       check nothing; list, tab-separated, for each name of the run\n"
-    "                list in order: position, run input, weather file, output file\n"
-    "                (empty when the run writes none, or the run input cannot be read)\n"
-    "A file named run.txt is checked as a run list; other files are told apart by\n"
-    "their content. Exit status: 0 clean, 1 warnings only, 2 errors (or a report\n"
-    "that cannot be written to standard output).\n";
-
-bool isRunListName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "run.txt") ==
-         0;
-}
-
-}  // namespace
-
-int checkMain(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
-              std::ostream& err) {
-  struct Request {
-    std::string name;
-    FileKind kind;
-  };
-  std::vector<Request> requests;
-  FileKind kind = FileKind::guess;
-  bool options = true;
-  bool listFiles = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (options && (a == "--help" || a == "-h")) {
-      out << checkUsage;
-      return 0;
-    } else if (options && a == "--") {
-      options = false;
-    } else if (options && a == "--list") {
-      if (i + 1 == arguments.size()) {
-        err << "tarven-check: --list needs a file name\n" << checkUsage;
-        return 2;
-      }
-      requests.push_back({arguments[++i], FileKind::runList});
-    } else if (options && a == "--files") {
-      listFiles = true;
-    } else if (options && a == "--weather") {
-      kind = FileKind::weather;
-    } else if (options && a == "--run-input") {
-      kind = FileKind::runInput;
-    } else if (options && a.size() > 1 && a[0] == '-') {
-      err << "tarven-check: unknown option '" << a << "'\n" << checkUsage;
-      return 2;
-    } else {
-      const bool list = kind == FileKind::guess && isRunListName(a);
-      requests.push_back({a, list ? FileKind::runList : kind});
-    }
-  }
-  if (requests.empty()) requests.push_back({"run.txt", FileKind::runList});
-  if (listFiles) {
-    if (requests.size() > 1 || requests[0].kind != FileKind::runList) {
-      err << "tarven-check: --files takes one run list (--list FILE) and no other file\n"
-          << checkUsage;
-      return 2;
-    }
-    if (!writeRunFiles(requests[0].name, files, out)) {
-      err << "tarven-check: cannot open the run list " << requests[0].name << '\n';
-      return 2;
-    }
-    return 0;
-  }
-  CheckReport report;
-  for (const Request& r : requests) checkFile(r.name, r.kind, files, report);
-  printReport(out, report);
-  return report.exitStatus();
 }
 
 }  // namespace tarven

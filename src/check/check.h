@@ -29,7 +29,8 @@ struct CheckReport {
 
   int errors() const;
   int warnings() const;
-  // 0 when clean, 1 when there are warnings only, 2 when there is an error.
+  // 0 when clean, 1 when there is an error or a warning (2 is kept for
+  // mistakes in the command line).
   int exitStatus() const;
   // Adds a diagnostic at byte `offset` of the file's text.
   void add(const std::string& file, std::string_view text, std::size_t offset, Severity severity,

@@ -241,6 +241,7 @@ WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
 const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& fileName) {
   seasonError_.clear();
   std::string text;
+  last_ = nullptr;
   if (!files.readFile(fileName, text)) return notOpened_;
   auto found = entries_.find(fileName);
   if (found == entries_.end() || found->second.text != text) {
@@ -258,7 +259,7 @@ const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& file
     found = entries_.find(fileName);
   }
   seasonError_ = found->second.seasonError;
-  return found->second.parsed;
+  return *(last_ = &found->second.parsed);
 }
 
 }  // namespace tarven

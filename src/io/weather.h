@@ -124,10 +124,17 @@ class WeatherCache {
   // (parseSeasonWeather); a file that does not hold it gives a file that is
   // not opened, and its error.
   explicit WeatherCache(const CalendarDate& seasonStart) : seasonStart_(seasonStart) {}
+  WeatherCache(const WeatherCache&) = delete;
+  WeatherCache& operator=(const WeatherCache&) = delete;
+  WeatherCache(WeatherCache&&) = default;
+  WeatherCache& operator=(WeatherCache&&) = default;
   // The weather file as loadWeather gives it; valid until the next call.
   const WeatherFile& load(FileSystem& files, const std::string& fileName);
   // Why the file of the last load gives no season; empty when it does.
   const std::string& seasonError() const { return seasonError_; }
+  // What the last load gave (a file not opened before any), valid until the
+  // next load: the weather of the run just made, for its tables.
+  const WeatherFile& lastLoaded() const { return last_ ? *last_ : notOpened_; }
 
  private:
   struct Entry {
@@ -139,6 +146,7 @@ class WeatherCache {
   std::map<std::string, Entry> entries_;
   WeatherFile notOpened_;
   std::string seasonError_;
+  const WeatherFile* last_ = nullptr;  // in entries_, whose nodes stay put when moved
 };
 
 }  // namespace tarven

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "io/calendar.h"
+#include "report/format.h"
 #include "support/program_runner.h"
 
 namespace tarven {
@@ -86,6 +88,23 @@ TEST(Batch, FailuresGiveTheSameMessagesAndExitStatusOne) {
             std::string::npos)
       << stages;
   EXPECT_NE(stages.find(",File *** could not open!\r\n"), std::string::npos) << stages;
+}
+
+TEST(Batch, HelpVersionAndOptionsWithTheirValueAfterAnEqualsSign) {
+  BatchRun run = batch(examples(), {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: tarven-batch [OPTIONS]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--daily FILE.csv"), std::string::npos) << run.out;
+  EXPECT_EQ(run.files.files.count("ny_planting.out"), 0u);
+  run = batch(examples(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "tarven-batch 2.0\n");
+  std::map<std::string, std::string> files = examples();
+  files["other list.txt"] = "ny_planting.txt";
+  run = batch(files, {"--list=other list.txt", "--stages=s.csv", "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.files.count("s.csv"), 1u);
+  EXPECT_EQ(run.files.files.count("ny_emergence.out"), 0u);
 }
 
 TEST(Batch, AMissingRunListIsAFailure) {
@@ -167,7 +186,16 @@ TEST(Batch, StagesTableQuotesAsRfc4180AndGivesEachStageItsStatus) {
   EXPECT_EQ(csv.substr(csv.size() - 3), ",\r\n");  // no failure messages
 }
 
-TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesExactly) {
+// The cells of one row of a CSV table without quoted fields, its CR dropped.
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> found;
+  std::istringstream row(line.substr(0, line.size() - 1));
+  for (std::string c; std::getline(row, c, ',');) found.push_back(c);
+  if (line.size() > 1 && line[line.size() - 2] == ',') found.emplace_back();
+  return found;
+}
+
+TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesAndTheWeatherExactly) {
   std::map<std::string, std::string> files = examples();
   const BatchRun run = batch(files, {"--daily", "daily.csv", "--quiet"});
   ASSERT_EQ(run.status, 0);
@@ -175,44 +203,134 @@ TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesExactly) {
   std::string line;
   ASSERT_TRUE(std::getline(csv, line));
   EXPECT_EQ(line,
-            "position,input_file,doy,hypocotyl_length_cm,node_temperature_factor,"
-            "r1_r5_progress,v_stage\r");
-  // the series of each run as the model computes them
+            "position,input_file,doy,date,tmax_c,tmin_c,tmean_c,hypocotyl_length_cm,"
+            "node_temperature_factor,r1_r5_progress,v_stage\r");
+  // the series of each run as the model computes them, and the weather it read
   MemoryFileSystem memory;
   memory.files = files;
   std::istringstream in;
   std::ostringstream out, err;
   std::vector<CompletedRun> runs;
-  for (const char* name : {"ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"})
+  std::vector<WeatherFile> weather;
+  for (const char* name : {"ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"}) {
     runs.push_back(doRun(name, {in, out, err}, memory, testing::fixedTime));
+    weather.push_back(loadWeather(memory, runs.back().input.weatherFile));
+  }
   int rows = 0;
   while (std::getline(csv, line)) {
     ASSERT_EQ(line.back(), '\r');
-    std::istringstream row(line.substr(0, line.size() - 1));
-    std::string cell[7];
-    for (std::string& c : cell) std::getline(row, c, ',');
+    const std::vector<std::string> cell = cells(line);
+    ASSERT_EQ(cell.size(), 11u) << line;
     const int position = std::stoi(cell[0]);
     const int day = std::stoi(cell[2]);
     EXPECT_EQ(day, rows % 365 + 1);
-    const Season& season = runs.at(position - 1).model.season;
-    EXPECT_EQ(std::strtod(cell[3].c_str(), nullptr), season.hcLengthSeries[day]) << line;
-    EXPECT_EQ(std::strtod(cell[4].c_str(), nullptr), season.fTNodeSeries[day]) << line;
-    EXPECT_EQ(std::strtod(cell[5].c_str(), nullptr), season.R5ProgressSeries[day]) << line;
-    EXPECT_EQ(std::strtod(cell[6].c_str(), nullptr), season.vStageSeries[day]) << line;
+    const CompletedRun& completed = runs.at(position - 1);
+    const WeatherDay& rec = weather.at(position - 1).records[day - 1];
+    EXPECT_EQ(cell[3], isoDate(rec.year, rec.month, rec.day)) << line;
+    EXPECT_EQ(std::strtod(cell[4].c_str(), nullptr), rec.tmax) << line;
+    EXPECT_EQ(std::strtod(cell[5].c_str(), nullptr), rec.tmin) << line;
+    EXPECT_EQ(std::strtod(cell[6].c_str(), nullptr), rec.tmean) << line;
+    const Season& season = completed.model.season;
+    EXPECT_EQ(std::strtod(cell[7].c_str(), nullptr), season.hcLengthSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[8].c_str(), nullptr), season.fTNodeSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[9].c_str(), nullptr), season.R5ProgressSeries[day]) << line;
+    EXPECT_EQ(std::strtod(cell[10].c_str(), nullptr), season.vStageSeries[day]) << line;
     ++rows;
   }
   EXPECT_EQ(rows, 3 * 365);
+  // New York 2015 starts on a Thursday, 1 January, 2.2 and -3.3 degC
+  EXPECT_NE(run.files.files.at("daily.csv").find("\r\n1,ny_planting.txt,1,2015-01-01,"),
+            std::string::npos);
+}
+
+TEST(Batch, DailyWeatherIsEmptyWhereTheFileHoldsNoRecordOfItsOwn) {
+  // a weather file cut after 100 records, one whose record 3 has no calendar
+  // date, and one that does not exist
+  const std::string full = testing::constantWeather(30, 15);
+  std::size_t cut = 0;
+  for (int line = 0; line < 4 + 100; ++line) cut = full.find('\n', cut) + 1;  // header: 4 lines
+  std::string undated = full;
+  const std::size_t third = undated.find("2007 3 1 3");
+  ASSERT_NE(third, std::string::npos);
+  undated.replace(third, 10, "2007 3 13 3");
+  const std::map<std::string, std::string> files = {
+      {"run.txt", "short.txt undated.txt absent.txt"},
+      {"short.txt", testing::runInputText({{"weatherFile", "short_wx.txt"}})},
+      {"undated.txt", testing::runInputText({{"weatherFile", "undated_wx.txt"}})},
+      {"absent.txt", testing::runInputText({{"weatherFile", "absent_wx.txt"}})},
+      {"short_wx.txt", full.substr(0, cut)},
+      {"undated_wx.txt", undated}};
+  const BatchRun run = batch(files, {"--daily", "daily.csv", "--quiet"});
+  std::istringstream csv(run.files.files.at("daily.csv"));
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    const std::vector<std::string> cell = cells(line);
+    ASSERT_EQ(cell.size(), 11u) << line;
+    const int day = std::stoi(cell[2]);
+    const std::vector<std::string> weather(cell.begin() + 3, cell.begin() + 7);
+    const std::vector<std::string> none(4, "");
+    if (cell[1] == "short.txt" && day <= 100) {
+      const CalendarDate date = *dateOfDayOfYear(2007, day);
+      EXPECT_EQ(weather,
+                (std::vector<std::string>{isoDate(2007, date.month, date.day), "30", "15", "22.5"}))
+          << line;
+    } else if (cell[1] == "undated.txt" && day == 3) {
+      EXPECT_EQ(weather, (std::vector<std::string>{"", "30", "15", "22.5"})) << line;
+    } else if (cell[1] == "undated.txt") {
+      EXPECT_NE(weather[0], "") << line;
+    } else {
+      EXPECT_EQ(weather, none) << line;
+    }
+  }
+}
+
+// In a season across the year's end each row has its calendar date and day
+// of year, and the weather of that date.
+TEST(Batch, DailyTableOfASeasonAcrossTheYearsEnd) {
+  const std::string first = testing::constantWeather(30, 15, "TESTSITE", "40.00", 2007);
+  const std::string second = testing::constantWeather(20, 10, "TESTSITE", "40.00", 2008);
+  std::size_t records = 0;
+  for (int line = 0; line < 4; ++line) records = second.find('\n', records) + 1;
+  const std::map<std::string, std::string> files = {
+      {"run.txt", "a.txt"},
+      {"a.txt", testing::runInputText({{"weatherFile", "wx.txt"}, {"plantingDoy", "250"}})},
+      {"wx.txt", first + second.substr(records)}};
+  const BatchRun run =
+      batch(files, {"--daily", "daily.csv", "--quiet", "--season-start", "2007-07-01"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(run.files.files.at("daily.csv"));
+  std::string line;
+  std::getline(csv, line);
+  CalendarDate expected{2007, 7, 1};
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    const std::vector<std::string> cell = cells(line);
+    ASSERT_EQ(cell.size(), 11u) << line;
+    EXPECT_EQ(cell[2], std::to_string(*dayOfYear(expected))) << line;
+    EXPECT_EQ(cell[3], isoDate(expected.year, expected.month, expected.day)) << line;
+    EXPECT_EQ(cell[4], expected.year == 2007 ? "30" : "20") << line;
+    ++rows;
+    const std::optional<CalendarDate> next =
+        dateOfDayOfYear(expected.year, *dayOfYear(expected) + 1);
+    expected = next ? *next : CalendarDate{expected.year + 1, 1, 1};
+  }
+  EXPECT_EQ(rows, 365);
+  EXPECT_EQ(isoDate(expected.year, expected.month, expected.day), "2008-06-30");
 }
 
 TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
-  BatchRun run = batch(examples(), {"--stages"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("tarven-batch: --stages needs a file name\nusage: tarven-batch", 0), 0u);
-  run = batch(examples(), {"--verbose"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("tarven-batch: unknown argument '--verbose'\n", 0), 0u);
-  run = batch(examples(), {"--daily", ""});
-  EXPECT_EQ(run.status, 2);
+  const std::vector<std::string> mistakes[] = {{"--stages"}, {"--verbose"}, {"--daily", ""},
+                                               {"--list="},  {"run.txt"},   {"--quiet=maybe"}};
+  for (const std::vector<std::string>& arguments : mistakes) {
+    SCOPED_TRACE(arguments.back());
+    const BatchRun run = batch(examples(), arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarven-batch: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: tarven-batch [OPTIONS]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.files.files.count("ny_planting.out"), 0u);  // no run was made
+  }
 
   testing::ReadOnlyFiles readOnly;
   readOnly.files = examples();
@@ -221,6 +339,42 @@ TEST(Batch, ArgumentMistakesAndTablesThatCannotBeWrittenStopBeforeAnyRun) {
   EXPECT_EQ(batchMain({"--stages", "s.csv"}, {in, out, err}, readOnly, testing::fixedTime), 2);
   EXPECT_EQ(err.str(), "tarven-batch: cannot write s.csv: Permission denied\n");
   EXPECT_EQ(out.str(), "");
+}
+
+// A progress line on a terminal: the list's names counted first, one line
+// per run on a clock that moves a second at each look, and the failure
+// messages of a run on lines of their own.
+TEST(Batch, ProgressLineOnATerminal) {
+  std::map<std::string, std::string> files = examples();
+  files["run.txt"] = "absent.txt ny_planting.txt ny_emergence.txt seattle_s3.txt";
+  MemoryFileSystem memory;
+  memory.files = files;
+  BatchOptions options;
+  options.quiet = true;
+  options.progress = true;
+  options.countRuns = true;
+  double now = 0;
+  options.progressClock = [&now] { return now += 1; };
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch(options, {in, out, err}, memory, testing::fixedTime), 1);
+  EXPECT_EQ(err.str(),
+            "Input file could not open!"
+            "File *** could not open!File *** could not open!File *** could not open!"
+            "File *** could not open!File *** could not open!File *** could not open!"
+            "File *** could not open!"
+            "\n1 of 4 runs, 1.00 runs/s, 0:03 left"
+            "\r2 of 4 runs, 1.00 runs/s, 0:02 left"
+            "\r3 of 4 runs, 1.00 runs/s, 0:01 left"
+            "\r4 of 4 runs, 1.00 runs/s, 0:00 left"
+            "\r4 runs, 0.80 runs/s, 0:05 in all   \n");
+  // without counting (a list read from a pipe) the line has no total
+  options.countRuns = false;
+  now = 0;
+  err.str("");
+  memory.files["run.txt"] = "ny_planting.txt";
+  EXPECT_EQ(runBatch(options, {in, out, err}, memory, testing::fixedTime), 0);
+  EXPECT_EQ(err.str(), "\r1 run, 1.00 runs/s\r1 run, 0.50 runs/s, 0:02 in all\n");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(SeasonStart, ADateThatIsNotIsoIsWrongUse) {
   for (const char* date : {"2015-02-30", "1/1/2015", ""}) {
     const BatchRun run = batch(newYorkRuns(), {"--season-start", date});
     EXPECT_EQ(run.status, 2) << date;
-    EXPECT_NE(run.err.find("--season-start needs a date as YYYY-MM-DD"), std::string::npos);
+    EXPECT_NE(run.err.find("--season-start: needs a date as YYYY-MM-DD"), std::string::npos);
   }
   EXPECT_EQ(batch(newYorkRuns(), {"--season-start"}).status, 2);
 }

@@ -7,6 +7,7 @@ usage: stages_csv_test.py TARVEN_BATCH EXAMPLES_FOLDER
 """
 
 import csv
+import datetime
 import os
 import re
 import shutil
@@ -97,6 +98,16 @@ class BatchTables(unittest.TestCase):
             self.assertGreater(len(rows), 50)
             for doy, shown in rows:
                 self.assertEqual(f"{series[int(doy)]:.2f}", shown, f"{out} day {doy}")
+
+    def test_daily_dates_and_weather_are_those_of_each_day(self):
+        for d in self.daily:
+            with self.subTest(run=d["input_file"], doy=d["doy"]):
+                date = datetime.date.fromisoformat(d["date"])
+                self.assertEqual(date.timetuple().tm_yday, int(d["doy"]))
+                self.assertEqual(date.year, 2014 if d["input_file"] == "seattle_s3.txt" else 2015)
+                tmax, tmin = float(d["tmax_c"]), float(d["tmin_c"])
+                self.assertLessEqual(tmin, tmax)
+                self.assertAlmostEqual(float(d["tmean_c"]), (tmax + tmin) / 2, places=12)
 
 
 if __name__ == "__main__":

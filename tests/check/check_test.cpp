@@ -103,14 +103,14 @@ TEST(Check, RunInputErrors) {
        "run01.txt:2:36: error: token 9 (plantingDoy) should be a whole number but is 'May10'; "
        "reading stops here, leaving plantingDoy and the 64 later values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a word where a real is due",
        runWith({{"nodeEndRate", "fast"}}),
        {"run01.txt"},
        "run01.txt:66:1: error: token 143 (nodeEndRate) should be a real number but is 'fast'; "
        "reading stops here, leaving nodeEndRate at its reset value\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a whole number too large",
        runWith({{"stemType", "99999999999"}}),
        {"run01.txt"},
@@ -118,38 +118,38 @@ TEST(Check, RunInputErrors) {
        "number; reading stops here, leaving stemType and the 53 later values at their reset "
        "values\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"the file ends early",
        {{"run01.txt", firstLines(complete, 56)}, {"weather.txt", constantWeather(30, 15)}},
        {"run01.txt"},
        "run01.txt:56:12: error: the file ends after token 119 of 143, leaving photoSwitchR0 "
        "(token 124) and the 9 later values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"an empty file",
        {{"run01.txt", "\n"}},
        {"--run-input", "run01.txt"},
        "run01.txt:1:1: error: the file is empty, leaving weatherFile (token 3) and the 65 later "
        "values at their reset values\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a weather file that cannot be opened",
        {{"run01.txt", complete}},
        {"run01.txt"},
        "run01.txt:1:15: error: weather file 'weather.txt' cannot be opened; every weather pass "
        "of the run reports \"File *** could not open!\"\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a named file that cannot be opened",
        {},
        {"absent.txt"},
        "absent.txt:1:1: error: cannot open this file\n0 files checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"no run list",
        {},
        {},
        "run.txt:1:1: error: cannot open this run list\n0 files checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a listed run input that does not exist",
        {{"run.txt", "run01.txt\n  absent.txt\n"},
         {"run01.txt", complete},
@@ -158,7 +158,7 @@ TEST(Check, RunInputErrors) {
        "run.txt:2:3: error: run input file 'absent.txt' does not exist or cannot be opened; its "
        "run reports \"Input file could not open!\"\n"
        "3 files checked, 1 error, 0 warnings\n",
-       2},
+       1},
   });
 }
 
@@ -172,7 +172,7 @@ TEST(Check, RunInputWarnings) {
        "run01.txt:2:39: error: token 10 (plantingMonth) should be a whole number but is '.0'; "
        "reading stops here, leaving plantingMonth and the 63 later values at their reset values\n"
        "1 file checked, 1 error, 1 warning\n",
-       2},
+       1},
       {"text glued to a number takes the place of a label word",
        runWith({{"plantingDepth", "2.5cm"}}),
        {"run01.txt"},
@@ -182,7 +182,7 @@ TEST(Check, RunInputWarnings) {
        "'label11'; reading stops here, leaving emergenceDoy and the 60 later values at their "
        "reset values\n"
        "1 file checked, 1 error, 1 warning\n",
-       2},
+       1},
       {"a stem type that is no type, and the factor it leaves at -99",
        runWith({{"stemType", "3"}}),
        {"run01.txt"},
@@ -311,7 +311,7 @@ TEST(Check, WeatherErrors) {
        "wx.txt:1:34: error: the header ends after 6 of its 27 tokens: no site, latitude or "
        "record is read\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a site name of two words",
        {{"wx.txt", withLine(weather, 1, "WEATHER FILE SITE NEW YORK LATITUDE 40.00")}},
        {"wx.txt"},
@@ -319,42 +319,42 @@ TEST(Check, WeatherErrors) {
        "'LATITUDE' (a site name of two words moves it); reading stops here: no site, latitude "
        "or record is read\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a record that cannot be read",
        {{"wx.txt", weatherWithRecord(3, "2007 3 1 3 0.0 NA 15 15.0 10.0 5.0 3.0")}},
        {"wx.txt"},
        "wx.txt:7:16: error: record 3, column 6 (tmax) should be a real number but is 'NA'; "
        "reading stops here and records 3 to 365 repeat record 2\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a day of year too large for a whole number",
        {{"wx.txt", weatherWithRecord(1, "2007 1 1 1e3 0.0 30 15 15.0 10.0 5.0 3.0")}},
        {"wx.txt"},
        "wx.txt:5:11: error: record 1, column 5 (column 5) should be a real number but is 'e3'; "
        "reading stops here and every record is read as zeros\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a record number too large",
        {{"wx.txt", weatherWithRecord(2, "2007 2 1 2 0.0 1e999 15 15.0 10.0 5.0 3.0")}},
        {"wx.txt"},
        "wx.txt:6:16: error: record 2, column 6 (tmax) '1e999' is too large for a real number; "
        "reading stops here and records 2 to 365 repeat record 1\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"fewer than 365 records",
        {{"wx.txt", firstLines(weather, 4 + 200)}},
        {"wx.txt"},
        "wx.txt:204:42: error: the file holds 200 records, fewer than the 365 that every pass "
        "reads; records 201 to 365 repeat record 200\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
       {"a last record cut short",
        {{"wx.txt", firstLines(weather, 4 + 9) + "2007 10 1 10 0.0\n"}},
        {"wx.txt"},
        "wx.txt:14:17: error: record 10 ends before its column 6 (tmax); records 10 to 365 "
        "repeat record 9\n"
        "1 file checked, 1 error, 0 warnings\n",
-       2},
+       1},
   });
 }
 
@@ -528,21 +528,49 @@ TEST(Check, TellsRunInputsFromWeatherFilesByContent) {
   EXPECT_EQ(guessFileKind(firstLines(runInputText({}), 3)), FileKind::runInput);
   // the flags decide against the content
   const CheckRun forced = check({{"wx.txt", weather}}, {"--run-input", "wx.txt"});
-  EXPECT_EQ(forced.status, 2);
+  EXPECT_EQ(forced.status, 1);
   EXPECT_NE(forced.out.find("wx.txt:1:1"), std::string::npos) << forced.out;
 }
 
 TEST(Check, UsageMistakesGoToTheErrorStream) {
-  const CheckRun unknown = check({}, {"--wether", "wx.txt"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err.rfind("tarven-check: unknown option '--wether'\nusage: tarven-check", 0),
-            0u);
-  const CheckRun noList = check({}, {"--list"});
-  EXPECT_EQ(noList.status, 2);
+  for (const std::vector<std::string>& mistake :
+       {std::vector<std::string>{"--wether", "wx.txt"}, {"--list"}, {"--list="}, {"wx.txt", ""}}) {
+    SCOPED_TRACE(mistake.front());
+    const CheckRun run = check({}, mistake);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarven-check: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: tarven-check [OPTIONS] [FILE...]\n"), std::string::npos)
+        << run.err;
+  }
   const CheckRun help = check({}, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tarven-check", 0), 0u);
+  EXPECT_NE(help.out.find("Usage: tarven-check [OPTIONS] [FILE...]"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const CheckRun version = check({}, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tarven-check 2.0\n");
+}
+
+// The kind flags apply to the files named after them, and files are checked
+// in the order of the command line, run lists by --list among them.
+TEST(Check, KindFlagsApplyToTheFilesAfterThemInTheOrderGiven) {
+  const std::map<std::string, std::string> files = {
+      {"wx.txt", constantWeather(30, 15)}, {"list.txt", "absent.txt"}, {"run.txt", "missing.txt"}};
+  const CheckRun run =
+      check(files, {"wx.txt", "--list=list.txt", "--run-input", "wx.txt", "--", "--weather"});
+  EXPECT_EQ(run.status, 1);
+  // wx.txt first as the weather file it is (no diagnostic), then as a run input
+  EXPECT_EQ(run.out,
+            "list.txt:1:1: error: run input file 'absent.txt' does not exist or cannot be "
+            "opened; its run reports \"Input file could not open!\"\n"
+            "wx.txt:1:14: error: weather file 'SITE' cannot be opened; every weather pass of "
+            "the run reports \"File *** could not open!\"\n"
+            "wx.txt:2:18: error: token 9 (plantingDoy) should be a whole number but is "
+            "'ELEVATION_M'; reading stops here, leaving plantingDoy and the 64 later values at "
+            "their reset values\n"
+            "--weather:1:1: error: cannot open this file\n"
+            "3 files checked, 4 errors, 0 warnings\n");
 }
 
 TEST(Check, ExamplesGiveNoDiagnostic) {

@@ -243,7 +243,7 @@ for case in "${wrong_use[@]}"; do
     fail "$what: something ran: $(find "$dir" "$scratch/elsewhere" -name '*.out' -o -name 'sweep-*')"
 done
 sweep_as version --version
-[ "$(cat "$scratch/version.out")" = "tools/sweep (TARVEN) $(sed -n 's/^project(tarven VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")" ] ||
+[ "$(cat "$scratch/version.out")" = "tools/sweep (TARVEN) $(cat "$top/VERSION")" ] ||
   fail "--version says $(cat "$scratch/version.out")"
 sweep_as help --help
 { [ $status -eq 0 ] && grep -q -- '--resume' "$scratch/help.out" && grep -q -- '--gather' "$scratch/help.out"; } ||

@@ -1,0 +1,222 @@
+// Factorial designs: the CSV table, the runs of every combination with their
+// names and run inputs, and the refusals that leave every file as it was.
+
+#include "design/design.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/program_runner.h"
+
+namespace tarven {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(DesignCsv, ReadsRfc4180) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"plain, LF", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"CR LF, no line end at the end", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\n1\n",
+       {{"a"}, {"1"}}},
+      {"quoted comma, line break, doubled quote",
+       "\"a,b\",\"c\nd\",\"say \"\"hi\"\"\"\n",
+       {{"a,b", "c\nd", "say \"hi\""}}},
+      {"empty cells and a short row", "a,b,c\n1,,\n2\n", {{"a", "b", "c"}, {"1", "", ""}, {"2"}}},
+      {"empty text", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto rows = readCsv(c.text, error);
+    ASSERT_TRUE(rows) << c.what << ": " << error;
+    EXPECT_EQ(*rows, c.rows) << c.what;
+  }
+  std::string error;
+  EXPECT_FALSE(readCsv("a,b\n1,\"2\n3\n", error));
+  EXPECT_EQ(error, "line 2: a quoted field that never ends");
+}
+
+TEST(DesignTable, RefusesWhatWouldNotMakeADesign) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "the table is empty; its first line names the run input fields of its columns"},
+      {"maturityGroup,mg\n3,4\n", "'mg' is no run input field (tarven-design --help lists them)"},
+      {"stemType,stemType\n1,2\n", "the field stemType heads two columns"},
+      {"stemType,maturityGroup\n1,\n", "the column maturityGroup has no value"},
+      {"maturityGroup\n3.5x\n", "line 2: '3.5x' is not a value of maturityGroup"},
+      {"plantingDoy\n135.5\n", "line 2: '135.5' is not a value of plantingDoy"},
+      {"weatherFile\n\"A B.txt\"\n", "line 2: 'A B.txt' is not a value of weatherFile"},
+      {"HCRate\n1e999\n", "line 2: '1e999' is not a value of HCRate"},
+      {"maturityGroup\n3.5\n3.50\n", "line 3: maturityGroup 3.50 is listed twice"},
+      {"stemType\n1,2\n", "line 2 has more values than the header has fields"},
+  };
+  for (const auto& [table, message] : cases) {
+    std::string error;
+    EXPECT_TRUE(readDesign(table, error).empty()) << table;
+    EXPECT_EQ(error, message) << table;
+  }
+  std::string error;
+  const auto factors = readDesign(" maturityGroup , plantingDoy\n 2.5 ,120\n3.5,\n", error);
+  ASSERT_EQ(factors.size(), 2u) << error;
+  EXPECT_EQ(factors[0].levels, (std::vector<std::string>{"2.5", "3.5"}));
+  EXPECT_EQ(factors[1].levels, (std::vector<std::string>{"120"}));
+  EXPECT_EQ(designSize(factors), 2u);
+}
+
+struct DesignOutcome {
+  MemoryFileSystem files;
+  std::string out, err;
+  int status = -1;
+  std::vector<std::string> foldersMade;
+};
+
+DesignOutcome design(std::map<std::string, std::string> files,
+                     const std::vector<std::string>& arguments) {
+  DesignOutcome run;
+  run.files.files = std::move(files);
+  std::ostringstream out, err;
+  run.status = designMain(arguments, run.files, out, err, [&run](const std::string& folder) {
+    run.foldersMade.push_back(folder);
+    return true;
+  });
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::map<std::string, std::string> baseAndDesign(const std::string& table) {
+  return {
+      {"base.txt", testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "ny_planting.txt")},
+      {"design.csv", table}};
+}
+
+TEST(Design, EveryCombinationIsARunNamedAfterItsValues) {
+  const DesignOutcome run = design(baseAndDesign("maturityGroup,plantingDoy,weatherFile\n"
+                                                 "2.5,120,NEWYORK_2015.txt\n"
+                                                 "3.50,135,data/SEATTLE_2014.txt\n"
+                                                 ",150,\n"),
+                                   {"base.txt", "design.csv", "--folder", "runs"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "12 runs (2 maturityGroup x 3 plantingDoy x 2 weatherFile) in run.txt\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.foldersMade, (std::vector<std::string>{"runs/"}));
+  // the first column varies slowest
+  const std::string& list = run.files.files.at("run.txt");
+  EXPECT_EQ(list.substr(0, list.find('\n', list.find('\n') + 1) + 1),
+            "runs/mg2.5_doy120_NEWYORK_2015.txt\nruns/mg2.5_doy120_SEATTLE_2014.txt\n");
+  EXPECT_EQ(list.substr(list.rfind('\n', list.size() - 2) + 1),
+            "runs/mg3.5_doy150_SEATTLE_2014.txt\n");
+  RunInput base;
+  readRunInput(run.files.files.at("base.txt"), base);
+  std::istringstream names(list);
+  int runs = 0;
+  for (std::string name; names >> name; ++runs) {
+    RunInput read;
+    ASSERT_EQ(readRunInput(run.files.files.at(name), read).fieldsRead, 66) << name;
+    // the values of the design and its own output file; all else from the base
+    RunInput expected = base;
+    expected.maturityGroup = read.maturityGroup;
+    expected.plantingDoy = read.plantingDoy;
+    expected.weatherFile = read.weatherFile;
+    expected.outputFile = name.substr(0, name.size() - 4) + ".out";
+    std::ostringstream a, b;
+    writeRunInput(a, read);
+    writeRunInput(b, expected);
+    EXPECT_EQ(a.str(), b.str()) << name;
+    EXPECT_NE(name.find(read.maturityGroup == 2.5f ? "mg2.5_" : "mg3.5_"), std::string::npos);
+    EXPECT_NE(name.find("_doy" + std::to_string(read.plantingDoy) + "_"), std::string::npos);
+  }
+  EXPECT_EQ(runs, 12);
+}
+
+TEST(Design, NothingIsWrittenWhenTheToolRefuses) {
+  const std::string table = "maturityGroup\n2.5\n3.5\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  std::map<std::string, std::string> existing = baseAndDesign(table);
+  existing["mg3.5.txt"] = "mine";
+  std::map<std::string, std::string> list = baseAndDesign(table);
+  list["run.txt"] = "mine";
+  std::map<std::string, std::string> incomplete = baseAndDesign(table);
+  incomplete["base.txt"] = testing::runInputText({{"maturityGroup", "3.0x"}});
+  const Case cases[] = {
+      {"a run input would be replaced",
+       existing,
+       {"base.txt", "design.csv"},
+       "tarven-design: mg3.5.txt exists; give --force to replace it\n"},
+      {"the run list would be replaced",
+       list,
+       {"base.txt", "design.csv"},
+       "tarven-design: run.txt exists; give --force to replace it, or --list another name\n"},
+      {"a base that stops early",
+       incomplete,
+       {"base.txt", "design.csv"},
+       "tarven-design: base.txt: the reading stops at token 31 (stemType); tarven-check "
+       "base.txt shows why\n"},
+      {"two weather files of one name",
+       baseAndDesign("weatherFile\na/NY.txt\nb/NY.txt\n"),
+       {"base.txt", "design.csv"},
+       "tarven-design: two runs would be named NY (weather files of one name in two "
+       "folders?)\n"},
+      {"no base",
+       {{"design.csv", table}},
+       {"base.txt", "design.csv"},
+       "tarven-design: cannot read the run input base.txt\n"},
+      {"a bad table",
+       baseAndDesign("mg\n3\n"),
+       {"base.txt", "design.csv"},
+       "tarven-design: design.csv: 'mg' is no run input field (tarven-design --help lists "
+       "them)\n"},
+  };
+  for (const Case& c : cases) {
+    const DesignOutcome run = design(c.files, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.err, c.message) << c.what;
+    EXPECT_EQ(run.files.files, c.files) << c.what;
+    EXPECT_TRUE(run.foldersMade.empty()) << c.what;
+  }
+  // --force replaces them
+  const DesignOutcome forced = design(existing, {"base.txt", "design.csv", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.files.files.at("mg3.5.txt"), "mine");
+  // a missing argument is wrong use
+  EXPECT_EQ(design(existing, {"base.txt"}).status, 2);
+}
+
+TEST(Design, AFileThatCannotBeWrittenIsAFailure) {
+  struct ReadOnlyFiles : MemoryFileSystem {
+    std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
+  } readOnly;
+  readOnly.files = baseAndDesign("stemType\n1\n2\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(designMain({"base.txt", "design.csv"}, readOnly, out, err,
+                       [](const std::string&) { return true; }),
+            1);
+  EXPECT_EQ(err.str(), "tarven-design: cannot create run.txt\n");
+  const DesignOutcome noFolder = [&] {
+    DesignOutcome run;
+    run.files.files = baseAndDesign("stemType\n1\n");
+    std::ostringstream o, e;
+    run.status = designMain({"base.txt", "design.csv", "--folder", "x"}, run.files, o, e,
+                            [](const std::string&) { return false; });
+    run.err = e.str();
+    return run;
+  }();
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_EQ(noFolder.err, "tarven-design: cannot make the folder x/\n");
+}
+
+}  // namespace
+}  // namespace tarven
