@@ -15,39 +15,15 @@
 
 namespace tarven {
 
-namespace {
-
-std::chrono::year_month_day yearMonthDay(const CivilDate& date) {
-  return {std::chrono::year(date.year), std::chrono::month(static_cast<unsigned>(date.month)),
-          std::chrono::day(static_cast<unsigned>(date.day))};
+long long daysSinceEpoch(const CalendarDate& date) {
+  const std::chrono::year_month_day ymd{std::chrono::year(date.year),
+                                        std::chrono::month(static_cast<unsigned>(date.month)),
+                                        std::chrono::day(static_cast<unsigned>(date.day))};
+  return std::chrono::sys_days(ymd).time_since_epoch().count();
 }
 
-}  // namespace
-
-bool isRealDate(const CivilDate& date) {
-  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= 31 && yearMonthDay(date).ok();
-}
-
-long long daysSinceEpoch(const CivilDate& date) {
-  return std::chrono::sys_days(yearMonthDay(date)).time_since_epoch().count();
-}
-
-std::optional<CivilDate> parseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto number = [&](std::size_t from, std::size_t length) -> std::optional<int> {
-    int value = 0;
-    for (std::size_t i = from; i < from + length; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  if (!year || !month || !day) return std::nullopt;
-  const CivilDate date{*year, *month, *day};
-  if (!isRealDate(date)) return std::nullopt;
-  return date;
+bool isCountableDate(const CalendarDate& date) {
+  return date.year >= 1 && date.year <= 9999 && isValidDate(date.year, date.month, date.day);
 }
 
 std::optional<int> stageIndex(std::string_view name) {
@@ -66,6 +42,13 @@ std::string stageNameList() {
   std::string list;
   for (const StageField& stage : stageFields) list += (list.empty() ? "" : ", ") + std::string(stage.name);
   return list;
+}
+
+std::string stageLabel(int stage) {
+  static const char* const labels[] = {"Planting", "Radicle", "Emergence", "V0", "Unifoliate",
+                                       "R0",       "R1",      "R3.5",      "R5", "R7"};
+  static_assert(std::size(labels) == stageFields.size());
+  return labels[stage];
 }
 
 namespace {
@@ -96,7 +79,7 @@ ObservationTable parseObservations(const std::string& fileName, std::string_view
       throw InputError(fileName, row.line, stage.column,
                        "unknown stage '" + stage.text + "' (the stages are " + stageNameList() + ")");
     const auto day = parseIsoDate(date.text);
-    if (!day)
+    if (!day || !isCountableDate(*day))
       throw InputError(fileName, row.line, date.column,
                        "'" + date.text + "' is not a date written as YYYY-MM-DD");
     observations.rows.push_back({runInput.text, *index, *day, row.line, date.column});

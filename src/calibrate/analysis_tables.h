@@ -9,33 +9,29 @@
 #include <string_view>
 #include <vector>
 
+#include "io/calendar.h"
+
 namespace tarven {
 
-// A date of the proleptic Gregorian calendar.
-struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-// Whether the date names a day of the calendar (no 31 April, no 29
-// February outside leap years).
-bool isRealDate(const CivilDate& date);
-// Days since 1970-01-01 (negative before), for differences of real dates.
-long long daysSinceEpoch(const CivilDate& date);
-// A date written exactly as YYYY-MM-DD that names a real day.
-std::optional<CivilDate> parseIsoDate(std::string_view text);
+// Days since 1970-01-01 (negative before) of a valid date of a year from 1
+// to 9999, for differences of dates.
+long long daysSinceEpoch(const CalendarDate& date);
+// Whether a date is valid (isValidDate) and its year from 1 to 9999.
+bool isCountableDate(const CalendarDate& date);
 
 // The index in stageFields of a stage name (planting, radicle, emergence,
 // v0, unifoliate, r0, r1, r35, r5, r7), in any case of letters.
 std::optional<int> stageIndex(std::string_view name);
 // The stage names, joined by ", ", for messages.
 std::string stageNameList();
+// A stage as figures label it: Planting, Emergence, V0, R1, R3.5, ...
+std::string stageLabel(int stage);
 
 // One observed stage date.
 struct Observation {
   std::string runInput;  // the run input file of the site-year, as written
   int stage = 0;         // index in stageFields
-  CivilDate date;
+  CalendarDate date;
   int line = 0;        // where it stands in its file
   int dateColumn = 1;  // column of the date
 };

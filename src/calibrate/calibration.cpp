@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -12,6 +14,7 @@
 
 #include "calibrate/fields.h"
 #include "calibrate/input_error.h"
+#include "calibrate/site_files.h"
 #include "model/run_many.h"
 #include "report/format.h"
 
@@ -19,79 +22,20 @@ namespace tarven {
 
 namespace {
 
-CivilDate civilDate(const WeatherDay& day) { return {day.year, day.month, day.day}; }
-
-std::string isoText(const CivilDate& date) { return isoDate(date.year, date.month, date.day); }
-
-// Why the reading of a run input stopped, at the token that stopped it.
-std::string readingStopMessage(const std::string& file, std::string_view text,
-                               const RunInputReading& reading) {
-  const TextPosition where = textPosition(text, reading.cursor.stopPos);
-  const std::string field = reading.fieldsRead < static_cast<int>(std::size(runInputFields))
-                                ? runInputFields[reading.fieldsRead].name
-                                : "";
-  std::string why;
-  switch (reading.cursor.stop) {
-    case TokenStop::endOfText:
-      why = "the file ends before the value of " + field;
-      break;
-    case TokenStop::outOfRange:
-      why = "'" + std::string(wordAt(text, reading.cursor.stopPos)) + "' is out of range for " +
-            field;
-      break;
-    default:
-      why = "'" + std::string(wordAt(text, reading.cursor.stopPos)) +
-            "' is not a number of the kind " + field + " needs";
-      break;
-  }
-  return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) +
-         ": error: " + why + "; the run would go on with reset values";
-}
+CalendarDate calendarDate(const WeatherDay& day) { return {day.year, day.month, day.day}; }
 
 SiteYear loadSiteYear(FileSystem& files, const std::string& runInputFile,
                       const std::string& observationsFile, int line) {
   SiteYear site;
   site.runInputFile = runInputFile;
-  std::string text;
-  if (!files.readFile(runInputFile, text))
-    throw RunFailure(observationsFile + ":" + std::to_string(line) + ": error: run input file '" +
-                     runInputFile + "' cannot be read");
-  dropByteOrderMark(text);
-  const RunInputReading reading = readRunInput(text, site.input);
-  if (reading.fieldsRead < static_cast<int>(std::size(runInputFields)))
-    throw RunFailure(readingStopMessage(runInputFile, text, reading));
-
-  const std::string& weatherFile = site.input.weatherFile;
-  std::string weatherText;
-  if (!files.readFile(weatherFile, weatherText))
-    throw RunFailure(runInputFile + ": error: weather file '" + weatherFile + "' cannot be read");
-  dropByteOrderMark(weatherText);
-  parseWeatherFile(weatherText, site.weather);
-  if (!site.weather.headerComplete || site.weather.recordsRead < seasonRecords) {
-    const TextPosition where = textPosition(weatherText, site.weather.cursor.stopPos);
-    throw RunFailure(weatherFile + ":" + std::to_string(where.line) + ":" +
-                     std::to_string(where.column) + ": error: " +
-                     (site.weather.headerComplete
-                          ? "the weather file holds " + std::to_string(site.weather.recordsRead) +
-                                " complete daily records where the model reads " +
-                                std::to_string(seasonRecords)
-                          : std::string("the header of the weather file is cut short")));
-  }
-  site.weather.cursor = TokenCursor{};  // the text is gone once parsed
-  site.firstDay = civilDate(site.weather.records.front());
-  site.lastDay = civilDate(site.weather.records.back());
-  if (!isRealDate(site.firstDay) || !isRealDate(site.lastDay))
-    throw RunFailure(weatherFile + ": error: the first or last record of the weather file holds " +
-                     "no real date");
+  site.input = readWholeRunInput(files, runInputFile,
+                                 observationsFile + ":" + std::to_string(line) +
+                                     ": error: run input file '" + runInputFile +
+                                     "' cannot be read");
+  site.weather = readWholeWeather(files, site.input.weatherFile, runInputFile);
+  site.firstDay = calendarDate(site.weather.records.front());
+  site.lastDay = calendarDate(site.weather.records.back());
   return site;
-}
-
-// What each stage's date means: "reached" when it is the stage's date.
-std::array<std::string_view, stageFields.size()> stageStatusTexts(const SimulatedRun& run) {
-  std::array<std::string_view, stageFields.size()> status;
-  for (std::size_t i = 0; i < stageFields.size(); ++i)
-    status[i] = (run.season.calendar.*stageFields[i].date).year != 0 ? "reached" : "not_dated";
-  return status;
 }
 
 }  // namespace
@@ -113,9 +57,9 @@ CalibrationProblem loadCalibrationProblem(FileSystem& files, const ObservationTa
     const long long day = daysSinceEpoch(row.date);
     if (day < daysSinceEpoch(site.firstDay) || day > daysSinceEpoch(site.lastDay))
       throw InputError(observations.fileName, row.line, row.dateColumn,
-                       isoText(row.date) + " lies outside the weather of " + row.runInput + " (" +
-                           site.input.weatherFile + ": " + isoText(site.firstDay) + " to " +
-                           isoText(site.lastDay) + ")");
+                       isoDate(row.date) + " lies outside the weather of " + row.runInput + " (" +
+                           site.input.weatherFile + ": " + isoDate(site.firstDay) + " to " +
+                           isoDate(site.lastDay) + ")");
     problem.observations.push_back(
         {found->second, row.stage, row.date, weights[row.stage], row.line});
   }
@@ -138,18 +82,18 @@ Evaluation evaluate(const CalibrationProblem& problem, std::span<const double> v
   evaluation.residuals.resize(problem.observations.size());
   forEachOnThreads(problem.siteYears.size(), threads, [&](std::size_t s) {
     const SiteYear& site = problem.siteYears[s];
-    const SimulatedRun run =
-        simulateRun(fittedRunInput(problem, static_cast<int>(s), values), site.weather);
-    const auto status = stageStatusTexts(run);
+    const RunInput input = fittedRunInput(problem, static_cast<int>(s), values);
+    const SimulatedRun run = simulateRun(input, site.weather);
+    const auto status = stageStatusTexts(input, run);
     for (std::size_t i = 0; i < problem.observations.size(); ++i) {
       const ObservedStage& observed = problem.observations[i];
       if (observed.siteYear != static_cast<int>(s)) continue;
       Residual& residual = evaluation.residuals[i];
       residual.simulated = run.season.calendar.*stageFields[observed.stage].date;
       residual.status = status[observed.stage];
-      const CivilDate simulated{residual.simulated.year, residual.simulated.month,
+      const CalendarDate simulated{residual.simulated.year, residual.simulated.month,
                                 residual.simulated.day};
-      if (!residual.flagged() && !isRealDate(simulated)) residual.status = "not_dated";
+      if (!residual.flagged() && !isCountableDate(simulated)) residual.status = "not_dated";
       residual.errorDays =
           residual.flagged()
               ? static_cast<double>(daysSinceEpoch(site.lastDay) - daysSinceEpoch(observed.date)) +
@@ -258,6 +202,37 @@ void runSearch(nlopt::opt& optimizer, Search& search, std::vector<double> start)
   }
 }
 
+// A value with `digits` significant decimal digits.
+double roundedTo(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return std::strtod(text, nullptr);
+}
+
+// The best values with as few significant digits as keep the error as low:
+// a fitted 0.8 rather than 0.8009375346576535, since the dates are whole
+// days. Each value in turn, from one digit up; these evaluations join the
+// trace as start 0.
+void roundBest(const CalibrationProblem& problem, unsigned threads, CalibrationResult& result) {
+  for (std::size_t p = 0; p < result.best.size(); ++p) {
+    const ParameterRange& range = problem.parameters[p];
+    for (int digits = 1; digits <= 17; ++digits) {
+      const double value = storedFieldValue(range.field, roundedTo(result.best[p], digits));
+      if (value == result.best[p]) break;
+      if (value < range.lower || value > range.upper) continue;
+      std::vector<double> candidate = result.best;
+      candidate[p] = value;
+      const double rmse = evaluate(problem, candidate, threads).rmse;
+      result.trace.push_back({0, candidate, rmse});
+      if (rmse <= result.bestRmse) {
+        result.best = std::move(candidate);
+        result.bestRmse = rmse;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 CalibrationResult calibrate(const CalibrationProblem& problem, const CalibrationOptions& options,
@@ -340,6 +315,7 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
   result.best = best->best;
   result.bestRmse = best->bestRmse;
   result.bestStart = best->start;
+  roundBest(problem, threads, result);
   result.after = evaluate(problem, result.best, threads);
   return result;
 }

@@ -27,14 +27,14 @@ struct SiteYear {
   std::string runInputFile;  // as the observations name it
   RunInput input;
   WeatherFile weather;
-  CivilDate firstDay, lastDay;  // dates of the first and last weather record
+  CalendarDate firstDay, lastDay;  // dates of the first and last weather record
 };
 
 // One observation as the fit counts it.
 struct ObservedStage {
   int siteYear = 0;  // index in CalibrationProblem::siteYears
   int stage = 0;     // index in stageFields
-  CivilDate date;
+  CalendarDate date;
   double weight = 1;
   int line = 0;  // where it stands in the observations file
 };
@@ -110,7 +110,7 @@ long defaultEvaluations(const CalibrationOptions& options, std::size_t parameter
 
 // One evaluation of the objective.
 struct TracePoint {
-  int start = 0;               // from 1
+  int start = 0;               // from 1; 0 for the rounding of the best values
   std::vector<double> values;  // the values the fields held
   double rmse = 0;
 };
@@ -128,7 +128,8 @@ struct CalibrationResult {
 // the most that may be done, and the best RMSE so far.
 using CalibrationProgress = std::function<void(long done, long budget, double bestRmse)>;
 
-// The fit. The same problem, options and seed give the same result whatever
+// The fit. The best values are then rounded to as few significant digits
+// as keep the error as low (0.8 rather than 0.8009375346576535). The same problem, options and seed give the same result whatever
 // the number of threads: the starts of LN_SBPLX run side by side on the
 // threads, each on its own, and GN_CRS2_LM spreads the site-years of each
 // evaluation over them.

@@ -11,12 +11,6 @@ namespace tarven {
 
 namespace {
 
-std::string isoText(const CivilDate& date) { return isoDate(date.year, date.month, date.day); }
-
-int dayOfYear(const CivilDate& date) {
-  return static_cast<int>(daysSinceEpoch(date) - daysSinceEpoch({date.year, 1, 1})) + 1;
-}
-
 // Observations, RMSE and bias of a set of residuals, weighted.
 struct Accuracy {
   int n = 0;
@@ -46,8 +40,8 @@ Accuracy accuracy(const CalibrationProblem& problem, const Evaluation& evaluatio
 }
 
 std::string stageDateText(const StageDate& date) {
-  const CivilDate civil{date.year, date.month, date.day};
-  return isRealDate(civil) ? isoText(civil) : "";
+  const CalendarDate civil{date.year, date.month, date.day};
+  return isCountableDate(civil) ? isoDate(civil) : "";
 }
 
 constexpr const char* figureScript = "observed_vs_simulated.gp";
@@ -84,13 +78,11 @@ std::string figureFiles(const CalibrationProblem& problem, const CalibrationResu
         const ObservedStage& observed = problem.observations[i];
         if (observed.stage != static_cast<int>(stage)) continue;
         const Residual& r = evaluation.residuals[i];
-        const int observedDoy = dayOfYear(observed.date);
+        const int observedDoy = dayOfYear(observed.date).value_or(0);
         const int simulatedDoy = r.simulated.doy;
         lowest = std::min({lowest, observedDoy, r.flagged() ? 366 : simulatedDoy});
         highest = std::max({highest, observedDoy, r.flagged() ? 0 : simulatedDoy});
-        std::string name = stageFields[stage].name;
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "R35") name = "R3.5";
+        const std::string name = stageLabel(static_cast<int>(stage));
         if (r.flagged()) {
           if (pass == 1 && simulatedDoy > 0)
             addPoint("not reached after the fit (on its last date)",
@@ -168,7 +160,7 @@ std::string residualsCsv(const CalibrationProblem& problem, const Evaluation& ev
     const ObservedStage& observed = problem.observations[i];
     const Residual& r = evaluation.residuals[i];
     csv += csvField(problem.siteYears[observed.siteYear].runInputFile) + "," +
-           stageFields[observed.stage].name + "," + isoText(observed.date) + "," +
+           stageFields[observed.stage].name + "," + isoDate(observed.date) + "," +
            stageDateText(r.simulated) + "," + shortest(r.errorDays) + "," + std::string(r.status) +
            "\n";
   }
