@@ -17,6 +17,9 @@ SaltelliDesign saltelliDesign(int n, int k) {
   // the engine's draws span the whole 64-bit range; a coordinate is the draw
   // over 2^64
   const auto coordinate = [&] { return std::ldexp(static_cast<double>(sequence()), -64); };
+  // the engine starts after the all-zero point; the next, all halves, would
+  // make A and B one point
+  sequence.discard(static_cast<boost::uintmax_t>(2 * k));
   std::vector<double> a(k), b(k);
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < k; ++i) a[i] = coordinate();

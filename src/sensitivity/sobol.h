@@ -13,8 +13,9 @@ namespace tarven {
 // The points of the design, each of k coordinates in [0, 1), in blocks of
 // k + 2 per base row j: A_j, then AB_j^1 to AB_j^k (A_j with coordinate i
 // taken from B_j), then B_j. A_j and B_j are the first and last k
-// coordinates of point j + 1 of the Sobol sequence (the sequence's first
-// point, all zeros, is skipped).
+// coordinates of point j + 2 of the Sobol sequence: its first two points
+// (all zeros, all halves) are skipped, since their A and B would be one
+// point.
 struct SaltelliDesign {
   int n = 0;  // base rows
   int k = 0;  // coordinates
