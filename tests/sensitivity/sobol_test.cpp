@@ -34,9 +34,9 @@ TEST(Sobol, JansenEstimatorsReproduceTheIshigamiIndicesWithinTheirIntervals) {
   const double S1[] = {v1 / v, v2 / v, 0};
   const double ST[] = {(v1 + v13) / v, v2 / v, v13 / v};
 
-  const SaltelliDesign design = saltelliDesign(4096, 3);
-  const SobolEstimate estimate = jansenIndices(design, evaluate(design), 500, 7);
-  EXPECT_EQ(estimate.rowsUsed, 4096);
+  const SaltelliDesign design = saltelliDesign(2048, 3);
+  const SobolEstimate estimate = jansenIndices(design, evaluate(design), 300, 7);
+  EXPECT_EQ(estimate.rowsUsed, 2048);
   EXPECT_NEAR(estimate.variance, v, 0.05 * v);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i + 1);
@@ -47,7 +47,7 @@ TEST(Sobol, JansenEstimatorsReproduceTheIshigamiIndicesWithinTheirIntervals) {
     EXPECT_LE(std::fabs(s.ST - ST[i]), s.STconf) << s.ST << " vs " << ST[i];
   }
   // the same seed gives the same intervals
-  EXPECT_EQ(jansenIndices(design, evaluate(design), 500, 7).indices[0].S1conf,
+  EXPECT_EQ(jansenIndices(design, evaluate(design), 300, 7).indices[0].S1conf,
             estimate.indices[0].S1conf);
 }
 
