@@ -40,7 +40,8 @@ std::optional<int> stageIndex(std::string_view name) {
 
 std::string stageNameList() {
   std::string list;
-  for (const StageField& stage : stageFields) list += (list.empty() ? "" : ", ") + std::string(stage.name);
+  for (const StageField& stage : stageFields)
+    list += (list.empty() ? "" : ", ") + std::string(stage.name);
   return list;
 }
 
@@ -76,8 +77,9 @@ ObservationTable parseObservations(const std::string& fileName, std::string_view
       throw InputError(fileName, row.line, runInput.column, "no run input file named");
     const auto index = stageIndex(stage.text);
     if (!index)
-      throw InputError(fileName, row.line, stage.column,
-                       "unknown stage '" + stage.text + "' (the stages are " + stageNameList() + ")");
+      throw InputError(
+          fileName, row.line, stage.column,
+          "unknown stage '" + stage.text + "' (the stages are " + stageNameList() + ")");
     const auto day = parseIsoDate(date.text);
     if (!day || !isCountableDate(*day))
       throw InputError(fileName, row.line, date.column,
@@ -123,13 +125,13 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
         throw InputError(fileName, row.line, cell.column,
                          std::string(column) + " '" + cell.text + "' is not a finite number");
       if (std::fabs(*value) > limit)
-        throw InputError(fileName, row.line, cell.column,
-                         std::string(column) + " " + cell.text + " does not fit field '" +
-                             name.text + "'");
+        throw InputError(
+            fileName, row.line, cell.column,
+            std::string(column) + " " + cell.text + " does not fit field '" + name.text + "'");
       return value;
     };
-    ParameterRange range{name.text, *field, *number("lower"), *number("upper"), number("initial"),
-                         row.line};
+    ParameterRange range{name.text,         *field,  *number("lower"), *number("upper"),
+                         number("initial"), row.line};
     if (!(range.lower < range.upper)) {
       const CsvCell& lower = row.cells[columns["lower"]];
       throw InputError(fileName, row.line, lower.column,

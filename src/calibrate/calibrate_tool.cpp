@@ -37,15 +37,16 @@ StageWeights stageWeights(const Settings& settings) {
   weights.fill(settings.stages.empty() ? 1.0 : 0.0);
   for (const std::string& name : splitList(settings.stages)) {
     const auto stage = stageIndex(name);
-    if (!stage) throw UsageError("--stages: unknown stage '" + name + "' (the stages are " +
-                                 stageNameList() + ")");
+    if (!stage)
+      throw UsageError("--stages: unknown stage '" + name + "' (the stages are " + stageNameList() +
+                       ")");
     weights[*stage] = 1;
   }
   for (const std::string& item : splitList(settings.weights)) {
     const auto equals = item.find('=');
     const auto stage = stageIndex(item.substr(0, equals));
-    const auto weight = equals == std::string::npos ? std::nullopt
-                                                    : parseNumber(item.substr(equals + 1));
+    const auto weight =
+        equals == std::string::npos ? std::nullopt : parseNumber(item.substr(equals + 1));
     if (!stage || !weight || *weight <= 0)
       throw UsageError("--weights: '" + item +
                        "' is not STAGE=WEIGHT with a known stage and a positive weight");
@@ -83,10 +84,9 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
                           : defaultEvaluations(options, problem.parameters.size());
   const unsigned threads = options.threads == 0 ? defaultToolThreads() : options.threads;
   console.out << program << ": " << problem.parameters.size() << " field"
-              << (problem.parameters.size() == 1 ? "" : "s") << ", "
-              << problem.observations.size() << " observations at " << problem.siteYears.size()
-              << " site-year" << (problem.siteYears.size() == 1 ? "" : "s") << "; "
-              << methodName(options.method);
+              << (problem.parameters.size() == 1 ? "" : "s") << ", " << problem.observations.size()
+              << " observations at " << problem.siteYears.size() << " site-year"
+              << (problem.siteYears.size() == 1 ? "" : "s") << "; " << methodName(options.method);
   if (options.method == CalibrationMethod::sbplx)
     console.out << " from " << options.starts << " start" << (options.starts == 1 ? "" : "s");
   console.out << ", at most " << budget << " evaluations, " << threads << " thread"
@@ -115,8 +115,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
     const Residual& r = result.after.residuals[i];
     if (!r.flagged()) continue;
     const ObservedStage& observed = problem.observations[i];
-    console.err << settings.observations << ":" << observed.line << ": warning: "
-                << stageFields[observed.stage].name << " of "
+    console.err << settings.observations << ":" << observed.line
+                << ": warning: " << stageFields[observed.stage].name << " of "
                 << problem.siteYears[observed.siteYear].runInputFile << " is " << r.status
                 << " after the fit; it counts as " << shortest(r.errorDays) << " days late\n";
   }

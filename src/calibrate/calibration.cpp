@@ -28,10 +28,10 @@ SiteYear loadSiteYear(FileSystem& files, const std::string& runInputFile,
                       const std::string& observationsFile, int line) {
   SiteYear site;
   site.runInputFile = runInputFile;
-  site.input = readWholeRunInput(files, runInputFile,
-                                 observationsFile + ":" + std::to_string(line) +
-                                     ": error: run input file '" + runInputFile +
-                                     "' cannot be read");
+  site.input =
+      readWholeRunInput(files, runInputFile,
+                        observationsFile + ":" + std::to_string(line) +
+                            ": error: run input file '" + runInputFile + "' cannot be read");
   site.weather = readWholeWeather(files, site.input.weatherFile, runInputFile);
   site.firstDay = calendarDate(site.weather.records.front());
   site.lastDay = calendarDate(site.weather.records.back());
@@ -50,8 +50,10 @@ CalibrationProblem loadCalibrationProblem(FileSystem& files, const ObservationTa
     if (!(weights[row.stage] > 0)) continue;
     auto found = siteYearOf.find(row.runInput);
     if (found == siteYearOf.end()) {
-      problem.siteYears.push_back(loadSiteYear(files, row.runInput, observations.fileName, row.line));
-      found = siteYearOf.emplace(row.runInput, static_cast<int>(problem.siteYears.size()) - 1).first;
+      problem.siteYears.push_back(
+          loadSiteYear(files, row.runInput, observations.fileName, row.line));
+      found =
+          siteYearOf.emplace(row.runInput, static_cast<int>(problem.siteYears.size()) - 1).first;
     }
     const SiteYear& site = problem.siteYears[found->second];
     const long long day = daysSinceEpoch(row.date);
@@ -92,7 +94,7 @@ Evaluation evaluate(const CalibrationProblem& problem, std::span<const double> v
       residual.simulated = run.season.calendar.*stageFields[observed.stage].date;
       residual.status = status[observed.stage];
       const CalendarDate simulated{residual.simulated.year, residual.simulated.month,
-                                residual.simulated.day};
+                                   residual.simulated.day};
       if (!residual.flagged() && !isCountableDate(simulated)) residual.status = "not_dated";
       residual.errorDays =
           residual.flagged()
@@ -239,8 +241,9 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
                             const CalibrationProgress& progress) {
   const int k = static_cast<int>(problem.parameters.size());
   const unsigned threads = options.threads == 0 ? defaultThreadCount() : options.threads;
-  const long budget = options.maxEvaluations > 0 ? options.maxEvaluations
-                                                 : defaultEvaluations(options, problem.parameters.size());
+  const long budget = options.maxEvaluations > 0
+                          ? options.maxEvaluations
+                          : defaultEvaluations(options, problem.parameters.size());
   CalibrationResult result;
   result.before = evaluate(problem, {}, threads);
 
@@ -264,7 +267,8 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
   if (options.method == CalibrationMethod::crs2) {
     searches.push_back(newSearch(1, threads));
     nlopt::opt optimizer(nlopt::GN_CRS2_LM, k);
-    optimizer.set_maxeval(static_cast<int>(std::min<long>(budget, std::numeric_limits<int>::max())));
+    optimizer.set_maxeval(
+        static_cast<int>(std::min<long>(budget, std::numeric_limits<int>::max())));
     nlopt::srand(options.seed);
     std::vector<double> middle(k, 0.5);
     for (int p = 0; p < k; ++p)
@@ -278,15 +282,17 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
     // The first start from the initial values (the middle of the range
     // where none is given) when any is given; the others from a Latin
     // hypercube.
-    const bool fromInitial = std::any_of(problem.parameters.begin(), problem.parameters.end(),
-                                         [](const ParameterRange& r) { return r.initial.has_value(); });
+    const bool fromInitial =
+        std::any_of(problem.parameters.begin(), problem.parameters.end(),
+                    [](const ParameterRange& r) { return r.initial.has_value(); });
     std::vector<std::vector<double>> points =
         latinHypercube(starts - (fromInitial ? 1 : 0), k, options.seed);
     if (fromInitial) {
       std::vector<double> initial(k, 0.5);
       for (int p = 0; p < k; ++p) {
         const ParameterRange& range = problem.parameters[p];
-        if (range.initial) initial[p] = (*range.initial - range.lower) / (range.upper - range.lower);
+        if (range.initial)
+          initial[p] = (*range.initial - range.lower) / (range.upper - range.lower);
       }
       points.insert(points.begin(), initial);
     }
@@ -296,7 +302,8 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
     forEachOnThreads(static_cast<std::size_t>(starts), sideBySide, [&](std::size_t s) {
       const long share = budget / starts + (static_cast<long>(s) < budget % starts ? 1 : 0);
       nlopt::opt optimizer(nlopt::LN_SBPLX, k);
-      optimizer.set_maxeval(static_cast<int>(std::clamp<long>(share, 1, std::numeric_limits<int>::max())));
+      optimizer.set_maxeval(
+          static_cast<int>(std::clamp<long>(share, 1, std::numeric_limits<int>::max())));
       optimizer.set_initial_step(0.25);
       runSearch(optimizer, searches[s], points[s]);
     });

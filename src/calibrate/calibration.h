@@ -67,14 +67,14 @@ inline constexpr double stageMissedPenaltyDays = 30;
 
 // The fit of one observation.
 struct Residual {
-  StageDate simulated;       // the model's date of the stage (all 0 when not dated)
-  std::string_view status;   // "reached", or why the date is not the stage's
-  double errorDays = 0;      // simulated minus observed, or the penalty when not reached
+  StageDate simulated;      // the model's date of the stage (all 0 when not dated)
+  std::string_view status;  // "reached", or why the date is not the stage's
+  double errorDays = 0;     // simulated minus observed, or the penalty when not reached
   bool flagged() const { return status != "reached"; }
 };
 
 struct Evaluation {
-  double rmse = 0;  // days, weighted per stage
+  double rmse = 0;                  // days, weighted per stage
   std::vector<Residual> residuals;  // in the order of the observations
 };
 
@@ -98,10 +98,10 @@ std::string_view methodName(CalibrationMethod method);  // "LN_SBPLX", "GN_CRS2_
 
 struct CalibrationOptions {
   CalibrationMethod method = CalibrationMethod::sbplx;
-  int starts = 10;            // starting points of LN_SBPLX
-  long maxEvaluations = 0;    // over all starts; 0: defaultEvaluations
-  std::uint64_t seed = 1;     // of the Latin hypercube and of GN_CRS2_LM
-  unsigned threads = 0;       // 0: all cores
+  int starts = 10;          // starting points of LN_SBPLX
+  long maxEvaluations = 0;  // over all starts; 0: defaultEvaluations
+  std::uint64_t seed = 1;   // of the Latin hypercube and of GN_CRS2_LM
+  unsigned threads = 0;     // 0: all cores
 };
 
 // The evaluations allowed when none are given: 100 × (parameters + 1) per start
@@ -129,10 +129,9 @@ struct CalibrationResult {
 using CalibrationProgress = std::function<void(long done, long budget, double bestRmse)>;
 
 // The fit. The best values are then rounded to as few significant digits
-// as keep the error as low (0.8 rather than 0.8009375346576535). The same problem, options and seed give the same result whatever
-// the number of threads: the starts of LN_SBPLX run side by side on the
-// threads, each on its own, and GN_CRS2_LM spreads the site-years of each
-// evaluation over them.
+// as keep the error as low (0.8 rather than 0.8009375346576535). The same problem, options and seed
+// give the same result whatever the number of threads: the starts of LN_SBPLX run side by side on
+// the threads, each on its own, and GN_CRS2_LM spreads the site-years of each evaluation over them.
 CalibrationResult calibrate(const CalibrationProblem& problem, const CalibrationOptions& options,
                             const CalibrationProgress& progress = {});
 

@@ -110,8 +110,8 @@ std::string figureFiles(const CalibrationProblem& problem, const CalibrationResu
         if (r.flagged()) {
           if (pass == 1)
             addPoint("not reached after the fit (dated on its last date; error with penalty)",
-                     "points pt 2 ps 1.6 lw 2 lc rgb '#e41a1c'", observedDoy, simulatedDoy, position,
-                     r.errorDays);
+                     "points pt 2 ps 1.6 lw 2 lc rgb '#e41a1c'", observedDoy, simulatedDoy,
+                     position, r.errorDays);
         } else if (pass == 0) {
           addPoint("before the fit", "points pt 6 ps 1.4 lc rgb '#999999'", observedDoy,
                    simulatedDoy, position, r.errorDays);
@@ -216,7 +216,8 @@ std::string residualsCsv(const CalibrationProblem& problem, const Evaluation& ev
 
 std::string traceCsv(const CalibrationProblem& problem, const CalibrationResult& result) {
   std::string csv = "evaluation,start";
-  for (const ParameterRange& range : problem.parameters) csv.append(",").append(csvField(range.name));
+  for (const ParameterRange& range : problem.parameters)
+    csv.append(",").append(csvField(range.name));
   csv.append(",rmse_days\n");
   long evaluation = 0;
   for (const TracePoint& point : result.trace) {

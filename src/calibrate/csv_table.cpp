@@ -12,7 +12,9 @@ namespace {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-bool isBlankLine(std::string_view line) { return std::all_of(line.begin(), line.end(), isBlankChar); }
+bool isBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), isBlankChar);
+}
 
 // The fields of one line, each with the column where it starts (its first
 // character that is not a blank).
@@ -73,8 +75,7 @@ CsvTable parseCsvTable(const std::string& fileName, std::string_view text) {
     }
     table.rows.push_back(std::move(row));
   }
-  if (!haveHeader)
-    throw InputError(fileName, 1, 1, "no header line (the file is empty)");
+  if (!haveHeader) throw InputError(fileName, 1, 1, "no header line (the file is empty)");
   return table;
 }
 

@@ -56,15 +56,14 @@ void setRunInputField(RunInput& input, int field, double value) {
 }
 
 double runInputFieldValue(const RunInput& input, int field) {
-  return std::visit(
-      Overloaded{[&](std::string RunInput::*) -> double {
-                   throw std::invalid_argument(std::string(runInputFields[field].name) +
-                                               " is not a number");
-                 },
-                 [&](int RunInput::*m) -> double { return input.*m; },
-                 [&](float RunInput::*m) -> double { return input.*m; },
-                 [&](double RunInput::*m) -> double { return input.*m; }},
-      runInputFields[field].member);
+  return std::visit(Overloaded{[&](std::string RunInput::*) -> double {
+                                 throw std::invalid_argument(
+                                     std::string(runInputFields[field].name) + " is not a number");
+                               },
+                               [&](int RunInput::*m) -> double { return input.*m; },
+                               [&](float RunInput::*m) -> double { return input.*m; },
+                               [&](double RunInput::*m) -> double { return input.*m; }},
+                    runInputFields[field].member);
 }
 
 std::string formatFieldValue(int field, double value) {

@@ -21,7 +21,8 @@ std::string gnuplotTerminal(FigureFormat format, int width, int height, const st
   const std::string size = std::to_string(width) + "," + std::to_string(height);
   const std::string terminal =
       format == FigureFormat::svg
-          ? "set terminal svg size " + size + " dynamic noenhanced font 'Helvetica,13' background 'white'\n"
+          ? "set terminal svg size " + size +
+                " dynamic noenhanced font 'Helvetica,13' background 'white'\n"
           : "set terminal pngcairo size " + size + " noenhanced font 'Helvetica,11'\n";
   return terminal + "set output " + gnuplotString(name) + "\n";
 }

@@ -19,7 +19,8 @@ void ProgressLine::update(long done, long total, std::string_view note) {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? done / seconds : 0;
   char text[160];
-  int length = std::snprintf(text, sizeof text, "%ld/%ld %s, %.0f/s", done, total, what_.c_str(), rate);
+  int length =
+      std::snprintf(text, sizeof text, "%ld/%ld %s, %.0f/s", done, total, what_.c_str(), rate);
   if (rate > 0 && done < total && length > 0 && length < static_cast<int>(sizeof text))
     length += std::snprintf(text + length, sizeof text - length, ", at most %.0f s left",
                             (total - done) / rate);

@@ -107,7 +107,9 @@ void addFigureOption(CLI::App& app, std::string& format) {
 }
 
 FigureFormat figureFormat(const std::string& name) {
-  return name == "svg" ? FigureFormat::svg : name == "none" ? FigureFormat::none : FigureFormat::png;
+  return name == "svg"    ? FigureFormat::svg
+         : name == "none" ? FigureFormat::none
+                          : FigureFormat::png;
 }
 
 unsigned defaultToolThreads() { return defaultThreadCount(); }

@@ -38,6 +38,7 @@ struct MorrisIndices {
 // The indices of one output, given for every point of the design in its
 // order; an effect with a NaN output at either end is left out. Effects are
 // in output units per whole range of the coordinate.
-std::vector<MorrisIndices> morrisIndices(const MorrisDesign& design, std::span<const double> outputs);
+std::vector<MorrisIndices> morrisIndices(const MorrisDesign& design,
+                                         std::span<const double> outputs);
 
 }  // namespace tarven

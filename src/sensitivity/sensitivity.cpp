@@ -77,8 +77,7 @@ std::vector<double> runDesign(const SensitivityProblem& problem, std::span<const
       const int stage = problem.outputs[o].stage;
       double& value = outputs[r * width + o];
       if (stage >= 0) {
-        if (status[stage] == "reached")
-          value = (run.season.calendar.*stageFields[stage].date).doy;
+        if (status[stage] == "reached") value = (run.season.calendar.*stageFields[stage].date).doy;
       } else if (status[r7Stage] == "reached" && r7.doy >= 1 && r7.doy <= seasonRecords) {
         value = run.season.vStageSeries[r7.doy];
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/run_many.h"
 #include "report/format.h"
 
 namespace tarven {
@@ -27,12 +28,18 @@ SensitivityResult analyseSensitivity(const SensitivityProblem& problem, Sensitiv
     points = morris.points;
   }
   const long runs = static_cast<long>(points.size() / k);
-  const std::vector<double> outputs =
-      runDesign(problem, points, threads, [&](long done) {
-        if (progress) progress(done, runs);
-      });
-  std::vector<double> column(runs);
-  for (std::size_t o = 0; o < width; ++o) {
+  const std::vector<double> outputs = runDesign(problem, points, threads, [&](long done) {
+    if (progress) progress(done, runs);
+  });
+  // each output's summary and indices on a thread of its own (the
+  // bootstrap of the Sobol intervals is most of this work)
+  result.summaries.resize(width);
+  if (method == SensitivityMethod::sobol)
+    result.sobol.resize(width);
+  else
+    result.morris.resize(width);
+  forEachOnThreads(width, threads, [&](std::size_t o) {
+    std::vector<double> column(runs);
     OutputSummary summary;
     summary.runs = runs;
     double sum = 0;
@@ -59,25 +66,26 @@ SensitivityResult analyseSensitivity(const SensitivityProblem& problem, Sensitiv
         if (!std::isnan(value)) squares += (value - summary.mean) * (value - summary.mean);
       summary.sd = reached > 1 ? std::sqrt(squares / (reached - 1)) : nan;
     }
-    result.summaries.push_back(summary);
+    result.summaries[o] = summary;
     if (method == SensitivityMethod::sobol)
-      result.sobol.push_back(jansenIndices(saltelli, column, 1000, seed));
+      result.sobol[o] = jansenIndices(saltelli, column, 1000, seed);
     else
-      result.morris.push_back(morrisIndices(morris, column));
-  }
+      result.morris[o] = morrisIndices(morris, column);
+  });
   return result;
 }
 
 std::string indicesCsv(const SensitivityProblem& problem, const SensitivityResult& result) {
   const bool sobol = result.method == SensitivityMethod::sobol;
-  std::string csv = sobol ? "parameter,output,S1,S1_conf,ST,ST_conf\n"
-                          : "parameter,output,mu_star,sigma\n";
+  std::string csv =
+      sobol ? "parameter,output,S1,S1_conf,ST,ST_conf\n" : "parameter,output,mu_star,sigma\n";
   for (std::size_t o = 0; o < problem.outputs.size(); ++o)
     for (std::size_t p = 0; p < problem.parameters.size(); ++p) {
       csv.append(csvField(problem.parameters[p].name)).append(",").append(problem.outputs[o].name);
       if (sobol) {
         const SobolIndices& s = result.sobol[o].indices[p];
-        for (double value : {s.S1, s.S1conf, s.ST, s.STconf}) csv.append(",").append(shortest(value));
+        for (double value : {s.S1, s.S1conf, s.ST, s.STconf})
+          csv.append(",").append(shortest(value));
       } else {
         const MorrisIndices& m = result.morris[o][p];
         for (double value : {m.muStar, m.sigma}) csv.append(",").append(shortest(value));
@@ -127,10 +135,10 @@ std::string figureFiles(const SensitivityProblem& problem, const SensitivityResu
   script += "set xtics rotate by 30 right nomirror\nset ytics nomirror\n";
   script += sobol ? "set yrange [0:*]\nset ylabel 'Sobol index'\n"
                   : "set yrange [0:*]\nset ylabel 'days per whole range'\n";
-  const std::string what = sobol ? "Sobol indices (Saltelli N = " + std::to_string(result.n) +
-                                       ", Jansen estimators, 95% bootstrap intervals)"
-                                 : "Morris elementary effects (" + std::to_string(result.n) +
-                                       " trajectories)";
+  const std::string what =
+      sobol ? "Sobol indices (Saltelli N = " + std::to_string(result.n) +
+                  ", Jansen estimators, 95% bootstrap intervals)"
+            : "Morris elementary effects (" + std::to_string(result.n) + " trajectories)";
   script += "set multiplot layout " + std::to_string(rows) + "," + std::to_string(columns) +
             " title " + gnuplotString(what + " of " + problem.runInputFile) + "\n";
   for (std::size_t o = 0; o < panels; ++o) {
@@ -158,7 +166,8 @@ std::string figureFiles(const SensitivityProblem& problem, const SensitivityResu
       data += problem.parameters[p].name;
       if (sobol) {
         const SobolIndices& s = result.sobol[o].indices[p];
-        for (double value : {s.S1, s.S1conf, s.ST, s.STconf}) data.append(" ").append(shortest(value));
+        for (double value : {s.S1, s.S1conf, s.ST, s.STconf})
+          data.append(" ").append(shortest(value));
       } else {
         const MorrisIndices& m = result.morris[o][p];
         for (double value : {m.muStar, m.sigma}) data.append(" ").append(shortest(value));

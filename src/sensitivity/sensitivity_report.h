@@ -27,16 +27,16 @@ struct OutputSummary {
 
 struct SensitivityResult {
   SensitivityMethod method = SensitivityMethod::sobol;
-  int n = 0;  // base rows (Sobol) or trajectories (Morris)
+  int n = 0;                                       // base rows (Sobol) or trajectories (Morris)
   std::vector<SobolEstimate> sobol;                // per output, Sobol
   std::vector<std::vector<MorrisIndices>> morris;  // per output, Morris
   std::vector<OutputSummary> summaries;            // per output
 };
 
 // Runs the design of the method and estimates the indices of every output.
-SensitivityResult analyseSensitivity(const SensitivityProblem& problem, SensitivityMethod method,
-                                     int n, std::uint64_t seed, unsigned threads,
-                                     const std::function<void(long done, long total)>& progress = {});
+SensitivityResult analyseSensitivity(
+    const SensitivityProblem& problem, SensitivityMethod method, int n, std::uint64_t seed,
+    unsigned threads, const std::function<void(long done, long total)>& progress = {});
 
 std::string indicesCsv(const SensitivityProblem& problem, const SensitivityResult& result);
 std::string outputsCsv(const SensitivityProblem& problem, const SensitivityResult& result);

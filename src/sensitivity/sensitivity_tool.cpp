@@ -41,8 +41,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
   std::vector<ParameterRange> parameters =
       parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
   std::vector<SensitivityOutput> outputs = parseOutputs(settings.outputs);
-  const SensitivityProblem problem = loadSensitivityProblem(files, settings.base,
-                                                            std::move(parameters), std::move(outputs));
+  const SensitivityProblem problem =
+      loadSensitivityProblem(files, settings.base, std::move(parameters), std::move(outputs));
   const FigureFormat figure = figureFormat(settings.figureName);
   const std::filesystem::path folder(settings.out);
   checkOutputFolder(folder, sensitivityOutputNames(figure),
@@ -56,10 +56,10 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
               << (method == SensitivityMethod::sobol
                       ? "Sobol indices (Saltelli N = " + std::to_string(n) + ", Jansen)"
                       : "Morris elementary effects (" + std::to_string(n) + " trajectories)")
-              << " of " << k << " field" << (k == 1 ? "" : "s") << " for "
-              << problem.outputs.size() << " output" << (problem.outputs.size() == 1 ? "" : "s")
-              << " of " << settings.base << ": " << runs << " runs on " << threads << " thread"
-              << (threads == 1 ? "" : "s") << std::endl;
+              << " of " << k << " field" << (k == 1 ? "" : "s") << " for " << problem.outputs.size()
+              << " output" << (problem.outputs.size() == 1 ? "" : "s") << " of " << settings.base
+              << ": " << runs << " runs on " << threads << " thread" << (threads == 1 ? "" : "s")
+              << std::endl;
 
   ProgressLine progress(console.err, console.errIsTerminal, "runs");
   const auto started = std::chrono::steady_clock::now();

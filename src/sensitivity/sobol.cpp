@@ -26,9 +26,9 @@ SaltelliDesign saltelliDesign(int n, int k) {
     for (int i = 0; i < k; ++i) b[i] = coordinate();
     double* block = &design.points[static_cast<std::size_t>(j) * (k + 2) * k];
     for (int i = 0; i < k; ++i) {
-      block[i] = a[i];                     // A_j
-      block[(k + 1) * k + i] = b[i];       // B_j
-      for (int m = 0; m < k; ++m)          // AB_j^(m+1)
+      block[i] = a[i];                // A_j
+      block[(k + 1) * k + i] = b[i];  // B_j
+      for (int m = 0; m < k; ++m)     // AB_j^(m+1)
         block[(m + 1) * k + i] = i == m ? b[i] : a[i];
     }
   }

@@ -17,8 +17,8 @@ namespace tarven {
 // (all zeros, all halves) are skipped, since their A and B would be one
 // point.
 struct SaltelliDesign {
-  int n = 0;  // base rows
-  int k = 0;  // coordinates
+  int n = 0;                   // base rows
+  int k = 0;                   // coordinates
   std::vector<double> points;  // n * (k + 2) points of k coordinates, row after row
   std::span<const double> point(std::size_t index) const {
     return std::span<const double>(points).subspan(index * k, k);
@@ -44,7 +44,6 @@ struct SobolEstimate {
 // (z times their standard deviation), from a generator seeded with `seed`.
 // With fewer than two rows, or no variance, every index is NaN.
 SobolEstimate jansenIndices(const SaltelliDesign& design, std::span<const double> outputs,
-                            int resamples = 1000, std::uint64_t seed = 1,
-                            double confidence = 0.95);
+                            int resamples = 1000, std::uint64_t seed = 1, double confidence = 0.95);
 
 }  // namespace tarven

@@ -15,9 +15,10 @@ namespace tarven {
 namespace {
 
 TEST(CsvTable, ReadsQuotedFieldsBlanksLineEndsAndByteOrderMark) {
-  const CsvTable table = parseCsvTable(
-      "t.csv", "\xEF\xBB\xBFrun_input,stage , date\r\n\r\n\"a,b.txt\", r1 ,2015-06-01\r\n"
-               "plain.txt,\"r7\",2015-09-01");
+  const CsvTable table =
+      parseCsvTable("t.csv",
+                    "\xEF\xBB\xBFrun_input,stage , date\r\n\r\n\"a,b.txt\", r1 ,2015-06-01\r\n"
+                    "plain.txt,\"r7\",2015-09-01");
   ASSERT_EQ(table.header.cells.size(), 3u);
   EXPECT_EQ(table.header.cells[1].text, "stage");
   EXPECT_EQ(table.header.cells[2].column, 19);
@@ -77,7 +78,8 @@ TEST(AnalysisTables, ParameterFaultsNameFileLineAndColumn) {
       {"missing column", "name,lower\nR1Factor,1\n",
        "p.csv:1:1: error: missing column 'upper' (the columns are name, lower, upper, initial)"},
       {"unknown field", "name,lower,upper\nR1Factr,0.5,2\n",
-       "p.csv:2:1: error: unknown field 'R1Factr' (the fields are named as tarven-check names them: "
+       "p.csv:2:1: error: unknown field 'R1Factr' (the fields are named as tarven-check names "
+       "them: "
        "maturityGroup, R1Factor, TminR1, ...)"},
       {"a word field", "name,lower,upper\nweatherFile,0,1\n",
        "p.csv:2:1: error: field 'weatherFile' holds a word, not a number"},

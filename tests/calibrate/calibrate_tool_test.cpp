@@ -47,15 +47,15 @@ struct Workspace {
   std::string parameters = (folder / "params.csv").string();
   std::string out = (folder / "fit").string();
   Workspace() {
-    runInputs = testing::putTwinSiteYears(folder.string(), [](const std::string& path,
-                                                              const std::string& text) {
-      testing::writeText(path, text);
-    });
+    runInputs = testing::putTwinSiteYears(
+        folder.string(),
+        [](const std::string& path, const std::string& text) { testing::writeText(path, text); });
     DiskFileSystem files;
-    testing::writeText(observations,
-                       testing::twinObservations(files, runInputs, {*stageIndex("r1"), *stageIndex("r7")},
-                                                 {{"R1Factor", 0.8}, {"R7Factor", 1.15}}));
-    testing::writeText(parameters, "name,lower,upper,initial\nR1Factor,0.5,2,1.6\nR7Factor,0.5,2,0.6\n");
+    testing::writeText(observations, testing::twinObservations(
+                                         files, runInputs, {*stageIndex("r1"), *stageIndex("r7")},
+                                         {{"R1Factor", 0.8}, {"R7Factor", 1.15}}));
+    testing::writeText(parameters,
+                       "name,lower,upper,initial\nR1Factor,0.5,2,1.6\nR7Factor,0.5,2,0.6\n");
   }
   // The options of a quick run, those in `more` (option, value, ...) in
   // place of the same options or added.
@@ -104,7 +104,8 @@ TEST(CalibrateTool, WritesTheFitItsTablesAndTheFittedRunInputs) {
     SCOPED_TRACE(path);
     RunInput original, fitted;
     readRunInput(testing::readText(path), original);
-    ASSERT_EQ(readRunInput(testing::readText(out / fs::path(path).filename()), fitted).fieldsRead, 66);
+    ASSERT_EQ(readRunInput(testing::readText(out / fs::path(path).filename()), fitted).fieldsRead,
+              66);
     setRunInputField(original, *runInputFieldIndex("R1Factor"), 0.8);
     setRunInputField(original, *runInputFieldIndex("R7Factor"), 1.15);
     EXPECT_EQ(formatRunInput(fitted), formatRunInput(original));
@@ -130,25 +131,58 @@ TEST(CalibrateTool, WrongUseSaysWhereAndWritesNothing) {
     std::string message;  // the start of standard error; "@obs" and "@params" stand for the paths
   };
   const std::vector<Case> cases = {
-      {"missing column", "run_input,stage\nx,r1\n", "", {}, "@obs:1:1: error: missing column 'date'"},
-      {"unknown field", "", "name,lower,upper\nR1Factr,0.5,2\n", {},
+      {"missing column",
+       "run_input,stage\nx,r1\n",
+       "",
+       {},
+       "@obs:1:1: error: missing column 'date'"},
+      {"unknown field",
+       "",
+       "name,lower,upper\nR1Factr,0.5,2\n",
+       {},
        "@params:2:1: error: unknown field 'R1Factr'"},
-      {"lower above upper", "", "name,lower,upper\nR1Factor,2,0.5\n", {},
+      {"lower above upper",
+       "",
+       "name,lower,upper\nR1Factor,2,0.5\n",
+       {},
        "@params:2:10: error: lower bound 2 is not below the upper bound 0.5"},
-      {"unknown stage", "run_input,stage,date\n" + w.runInputs[0] + ",r8,2013-06-01\n", "", {},
+      {"unknown stage",
+       "run_input,stage,date\n" + w.runInputs[0] + ",r8,2013-06-01\n",
+       "",
+       {},
        "@obs:2:" + std::to_string(w.runInputs[0].size() + 2) + ": error: unknown stage 'r8'"},
-      {"date not ISO", "run_input,stage,date\n" + w.runInputs[0] + ",r1,1 June 2013\n", "", {},
+      {"date not ISO",
+       "run_input,stage,date\n" + w.runInputs[0] + ",r1,1 June 2013\n",
+       "",
+       {},
        "@obs:2:" + std::to_string(w.runInputs[0].size() + 5) +
            ": error: '1 June 2013' is not a date written as YYYY-MM-DD"},
-      {"date outside the weather", "run_input,stage,date\n" + w.runInputs[0] + ",r1,2015-06-01\n",
-       "", {}, "@obs:2:" + std::to_string(w.runInputs[0].size() + 5) + ": error: 2015-06-01 lies outside"},
-      {"unknown stage asked for", "", "", {"--stages", "r1,r6"}, "tarven-calibrate: --stages: unknown stage 'r6'"},
+      {"date outside the weather",
+       "run_input,stage,date\n" + w.runInputs[0] + ",r1,2015-06-01\n",
+       "",
+       {},
+       "@obs:2:" + std::to_string(w.runInputs[0].size() + 5) + ": error: 2015-06-01 lies outside"},
+      {"unknown stage asked for",
+       "",
+       "",
+       {"--stages", "r1,r6"},
+       "tarven-calibrate: --stages: unknown stage 'r6'"},
       {"bad weight", "", "", {"--weights", "r1=-1"}, "tarven-calibrate: --weights: 'r1=-1' is not"},
-      {"unknown method", "", "", {"--method", "newton"}, "tarven-calibrate: --method: newton not in"},
+      {"unknown method",
+       "",
+       "",
+       {"--method", "newton"},
+       "tarven-calibrate: --method: newton not in"},
       {"unknown option", "", "", {"--tolerance", "1"}, "tarven-calibrate: The following argument"},
-      {"no observations file", "", "", {"--observations", "/nonexistent/obs.csv"},
+      {"no observations file",
+       "",
+       "",
+       {"--observations", "/nonexistent/obs.csv"},
        "tarven-calibrate: /nonexistent/obs.csv cannot be read"},
-      {"results over the run inputs", "", "", {"--out", w.folder.string()},
+      {"results over the run inputs",
+       "",
+       "",
+       {"--out", w.folder.string()},
        "tarven-calibrate: writing "},
   };
   const std::string observations = testing::readText(w.observations);
@@ -161,8 +195,8 @@ TEST(CalibrateTool, WrongUseSaysWhereAndWritesNothing) {
     const ToolRun run = runCalibrate(w.args(c.more));
     EXPECT_EQ(run.status, 2);
     std::string message = c.message;
-    for (const auto& [mark, path] : {std::pair<std::string, std::string>{"@obs", w.observations},
-                                     {"@params", w.parameters}})
+    for (const auto& [mark, path] :
+         {std::pair<std::string, std::string>{"@obs", w.observations}, {"@params", w.parameters}})
       if (message.starts_with(mark)) message.replace(0, mark.size(), path);
     EXPECT_EQ(run.err.substr(0, message.size()), message) << run.err;
     EXPECT_EQ(run.out, "");
@@ -176,8 +210,8 @@ TEST(CalibrateTool, RunInputThatCannotBeReadFailsTheCalibration) {
   fs::remove(w.runInputs[1]);
   const ToolRun run = runCalibrate(w.args());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, w.observations + ":4: error: run input file '" + w.runInputs[1] +
-                         "' cannot be read\n");
+  EXPECT_EQ(run.err,
+            w.observations + ":4: error: run input file '" + w.runInputs[1] + "' cannot be read\n");
   EXPECT_FALSE(fs::exists(w.out));
 }
 

@@ -39,7 +39,8 @@ struct Twin {
         "", [&](const std::string& path, const std::string& text) { files.files[path] = text; });
     const std::string csv = testing::twinObservations(files, runInputs, stages, truth);
     if (weights == StageWeights{}) weights.fill(1);
-    problem = loadCalibrationProblem(files, parseObservations("obs.csv", csv), twoFields(), weights);
+    problem =
+        loadCalibrationProblem(files, parseObservations("obs.csv", csv), twoFields(), weights);
   }
 };
 
@@ -135,7 +136,8 @@ TEST(Calibration, LatinHypercubeHasOnePointPerStratumInEveryDimension) {
 // with a finite penalty and is flagged, never as a fit.
 TEST(Calibration, StageTheModelDoesNotDateCountsWithAFinitePenalty) {
   MemoryFileSystem files;
-  files.files["w.txt"] = testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
+  files.files["w.txt"] =
+      testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
   RunInput input = testing::twinRunInput("w.txt");
   input.paramOption = -88;
   input.R35Fraction = -99;
@@ -143,8 +145,7 @@ TEST(Calibration, StageTheModelDoesNotDateCountsWithAFinitePenalty) {
   StageWeights weights;
   weights.fill(1);
   const CalibrationProblem problem = loadCalibrationProblem(
-      files,
-      parseObservations("obs.csv", "run_input,stage,date\ns3.txt,r35,2015-07-10\n"),
+      files, parseObservations("obs.csv", "run_input,stage,date\ns3.txt,r35,2015-07-10\n"),
       twoFields(), weights);
   const Evaluation evaluation = evaluate(problem, std::vector<double>{1.0, 1.0});
   ASSERT_EQ(evaluation.residuals.size(), 1u);
@@ -175,14 +176,19 @@ TEST(Calibration, SiteYearsThatCannotBeReadWholeStopTheCalibration) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"no run input", {{"w.txt", weather}}, "obs.csv:2: error: run input file 'r.txt' cannot be read"},
-      {"no weather file", {{"r.txt", run}}, "r.txt: error: its weather file 'w.txt' cannot be read"},
+      {"no run input",
+       {{"w.txt", weather}},
+       "obs.csv:2: error: run input file 'r.txt' cannot be read"},
+      {"no weather file",
+       {{"r.txt", run}},
+       "r.txt: error: its weather file 'w.txt' cannot be read"},
       {"a typo in the run input",
        {{"r.txt", typo}, {"w.txt", weather}},
        typoPlace + "'O.016' is not a number of the kind R7Rmax needs"},
       {"a weather file cut short",
        {{"r.txt", run}, {"w.txt", shortWeather}},
-       "w.txt:187:1: error: the weather file holds 182 whole daily records where the model reads 365"},
+       "w.txt:187:1: error: the weather file holds 182 whole daily records where the model reads "
+       "365"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,9 +197,9 @@ TEST(Calibration, SiteYearsThatCannotBeReadWholeStopTheCalibration) {
     StageWeights weights;
     weights.fill(1);
     try {
-      loadCalibrationProblem(files,
-                             parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-20\n"),
-                             twoFields(), weights);
+      loadCalibrationProblem(
+          files, parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-20\n"),
+          twoFields(), weights);
       ADD_FAILURE() << "no failure";
     } catch (const RunFailure& e) {
       EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
@@ -203,14 +209,16 @@ TEST(Calibration, SiteYearsThatCannotBeReadWholeStopTheCalibration) {
 
 TEST(Calibration, ObservedDateOutsideTheWeatherIsAnInputError) {
   MemoryFileSystem files;
-  files.files["w.txt"] = testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
+  files.files["w.txt"] =
+      testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
   files.files["r.txt"] = formatRunInput(testing::twinRunInput("w.txt"));
   StageWeights weights;
   weights.fill(1);
   try {
     loadCalibrationProblem(
         files,
-        parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-20\nr.txt,r7,2014-09-01\n"),
+        parseObservations("obs.csv",
+                          "run_input,stage,date\nr.txt,r1,2015-06-20\nr.txt,r7,2014-09-01\n"),
         twoFields(), weights);
     ADD_FAILURE() << "no error";
   } catch (const InputError& e) {
@@ -220,10 +228,11 @@ TEST(Calibration, ObservedDateOutsideTheWeatherIsAnInputError) {
   }
   // a stage left out by its weight of 0 leaves no observation to fit
   weights.fill(0);
-  EXPECT_THROW(loadCalibrationProblem(
-                   files, parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-20\n"),
-                   twoFields(), weights),
-               InputError);
+  EXPECT_THROW(
+      loadCalibrationProblem(
+          files, parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-20\n"),
+          twoFields(), weights),
+      InputError);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ struct TwinSite {
 
 inline std::vector<TwinSite> twinSites() {
   const std::filesystem::path examples(TARVEN_EXAMPLES);
-  const std::filesystem::path here = std::filesystem::path(TARVEN_FIXTURES).parent_path() / "calibrate";
+  const std::filesystem::path here =
+      std::filesystem::path(TARVEN_FIXTURES).parent_path() / "calibrate";
   return {{"ny2013.txt", "NEWYORK_2013.txt", here / "NEWYORK_2013.txt"},
           {"ny2015.txt", "NEWYORK_2015.txt", examples / "NEWYORK_2015.txt"},
           {"sea2014.txt", "SEATTLE_2014.txt", examples / "SEATTLE_2014.txt"}};
@@ -45,7 +46,8 @@ inline RunInput twinRunInput(const std::string& weatherFile,
   readRunInput(readText(std::filesystem::path(TARVEN_EXAMPLES) / "ny_planting.txt"), input);
   input.weatherFile = weatherFile;
   input.outputSwitch = 0;
-  for (const auto& [name, value] : fields) setRunInputField(input, *runInputFieldIndex(name), value);
+  for (const auto& [name, value] : fields)
+    setRunInputField(input, *runInputFieldIndex(name), value);
   return input;
 }
 
@@ -75,7 +77,8 @@ inline std::string twinObservations(FileSystem& files, const std::vector<std::st
   std::string csv = "run_input,stage,date\n";
   for (const std::string& path : runInputs) {
     RunInput input = loadRunInput(files, path).input;
-    for (const auto& [name, value] : truth) setRunInputField(input, *runInputFieldIndex(name), value);
+    for (const auto& [name, value] : truth)
+      setRunInputField(input, *runInputFieldIndex(name), value);
     const SimulatedRun run = simulateRun(input, loadWeather(files, input.weatherFile));
     for (int stage : stages) {
       const StageDate& date = run.season.calendar.*stageFields[stage].date;

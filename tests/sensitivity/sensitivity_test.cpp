@@ -41,8 +41,7 @@ std::size_t parameter(const SensitivityProblem& problem, const std::string& name
 TEST(Sensitivity, MorrisRanksAFieldTheOptionsDoNotUseAtZero) {
   const SensitivityProblem problem = newYork2015(
       "name,lower,upper\nR1Factor,0.6,1.4\nPcrBase,10,20\nR7Factor,0.6,1.4\n", "r1,r7,vstage_r7");
-  const SensitivityResult result =
-      analyseSensitivity(problem, SensitivityMethod::morris, 20, 5, 2);
+  const SensitivityResult result = analyseSensitivity(problem, SensitivityMethod::morris, 20, 5, 2);
   const std::size_t unused = parameter(problem, "PcrBase");
   for (std::size_t o = 0; o < problem.outputs.size(); ++o) {
     SCOPED_TRACE(problem.outputs[o].name);
@@ -100,7 +99,8 @@ ToolRun runSensitivity(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   DiskFileSystem files;
   ToolRun run;
-  run.status = sensitivityMain(static_cast<int>(argv.size()), argv.data(), {out, err, false}, files);
+  run.status =
+      sensitivityMain(static_cast<int>(argv.size()), argv.data(), {out, err, false}, files);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -113,8 +113,8 @@ TEST(SensitivityTool, WritesIndicesWithTheirColumnsAndWrongUseWritesNothing) {
   testing::writeText(weather, testing::readText(fs::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt"));
   testing::writeText(base, formatRunInput(testing::twinRunInput(weather.string())));
   testing::writeText(ranges, "name,lower,upper\nR1Factor,0.6,1.4\nR7Factor,0.6,1.4\n");
-  const std::vector<std::string> common = {"--base",   base.string(), "--parameters",
-                                           ranges.string(), "--figure", "none"};
+  const std::vector<std::string> common = {"--base",        base.string(), "--parameters",
+                                           ranges.string(), "--figure",    "none"};
   const auto with = [&](std::vector<std::string> more) {
     more.insert(more.begin(), common.begin(), common.end());
     return more;
@@ -143,8 +143,9 @@ TEST(SensitivityTool, WritesIndicesWithTheirColumnsAndWrongUseWritesNothing) {
   testing::writeText(ranges, "name,lower,upper\nR1Factor,1.4,0.6\n");
   ToolRun run = runSensitivity(with({"--out", out.string()}));
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, ranges.string() + ":2:10: error: lower bound 1.4 is not below the upper "
-                                       "bound 0.6\n");
+  EXPECT_EQ(run.err, ranges.string() +
+                         ":2:10: error: lower bound 1.4 is not below the upper "
+                         "bound 0.6\n");
   EXPECT_FALSE(fs::exists(out));
 
   testing::writeText(ranges, "name,lower,upper\nR1Factor,0.6,1.4\nR7Factor,0.6,1.4\n");
