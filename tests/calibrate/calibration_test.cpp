@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "calibrate/input_error.h"
 #include "calibrate/twin_site_years.h"
@@ -132,30 +133,55 @@ TEST(Calibration, LatinHypercubeHasOnePointPerStratumInEveryDimension) {
   EXPECT_NE(latinHypercube(7, 3, 6), cube);
 }
 
-// Under the S3 option the model leaves R3.5 undated: an observed R3.5 counts
-// with a finite penalty and is flagged, never as a fit.
-TEST(Calibration, StageTheModelDoesNotDateCountsWithAFinitePenalty) {
-  MemoryFileSystem files;
-  files.files["w.txt"] =
-      testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
-  RunInput input = testing::twinRunInput("w.txt");
-  input.paramOption = -88;
-  input.R35Fraction = -99;
-  files.files["s3.txt"] = formatRunInput(input);
-  StageWeights weights;
-  weights.fill(1);
-  const CalibrationProblem problem = loadCalibrationProblem(
-      files, parseObservations("obs.csv", "run_input,stage,date\ns3.txt,r35,2015-07-10\n"),
-      twoFields(), weights);
-  const Evaluation evaluation = evaluate(problem, std::vector<double>{1.0, 1.0});
-  ASSERT_EQ(evaluation.residuals.size(), 1u);
-  const Residual& r = evaluation.residuals[0];
-  EXPECT_TRUE(r.flagged());
-  EXPECT_EQ(r.status, "not_dated");
-  // days from the observed date to the last weather record, and the penalty
-  EXPECT_EQ(r.errorDays, (365 - 191) + stageMissedPenaltyDays);
-  EXPECT_TRUE(std::isfinite(evaluation.rmse));
-  EXPECT_EQ(evaluation.rmse, r.errorDays);
+// Stages whose model date is not the stage's count with a finite penalty and
+// are flagged, never as a fit: R3.5 under the S3 option, which the model
+// leaves undated, and R7 when its phase makes no progress (a photoperiod
+// switch of 2), which the model dates on the last record.
+TEST(Calibration, StageTheModelDoesNotReachCountsWithAFinitePenalty) {
+  struct Case {
+    const char* what;
+    std::function<void(RunInput&)> change;
+    const char* observed;  // an observations row
+    int observedDoy;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"not dated",
+       [](RunInput& in) {
+         in.paramOption = -88;
+         in.R35Fraction = -99;
+       },
+       "r.txt,r35,2015-07-10", 191, "not_dated"},
+      {"not reached", [](RunInput& in) { in.photoSwitchR7 = 2; }, "r.txt,r7,2015-09-01", 244,
+       "not_reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.files["w.txt"] =
+        testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "NEWYORK_2015.txt");
+    RunInput input = testing::twinRunInput("w.txt");
+    c.change(input);
+    files.files["r.txt"] = formatRunInput(input);
+    StageWeights weights;
+    weights.fill(1);
+    const CalibrationProblem problem = loadCalibrationProblem(
+        files,
+        parseObservations("obs.csv", "run_input,stage,date\nr.txt,r1,2015-06-15\n" +
+                                         std::string(c.observed) + "\n"),
+        twoFields(), weights);
+    const Evaluation evaluation = evaluate(problem, std::vector<double>{1.0, 1.0});
+    ASSERT_EQ(evaluation.residuals.size(), 2u);
+    EXPECT_FALSE(evaluation.residuals[0].flagged());
+    const Residual& r = evaluation.residuals[1];
+    EXPECT_TRUE(r.flagged());
+    EXPECT_EQ(r.status, c.status);
+    // days from the observed date to the last weather record, and the penalty
+    EXPECT_EQ(r.errorDays, (365 - c.observedDoy) + stageMissedPenaltyDays);
+    EXPECT_TRUE(std::isfinite(evaluation.rmse));
+    const double e0 = evaluation.residuals[0].errorDays;
+    EXPECT_DOUBLE_EQ(evaluation.rmse, std::sqrt((e0 * e0 + r.errorDays * r.errorDays) / 2));
+  }
 }
 
 TEST(Calibration, SiteYearsThatCannotBeReadWholeStopTheCalibration) {
@@ -184,11 +210,10 @@ TEST(Calibration, SiteYearsThatCannotBeReadWholeStopTheCalibration) {
        "r.txt: error: its weather file 'w.txt' cannot be read"},
       {"a typo in the run input",
        {{"r.txt", typo}, {"w.txt", weather}},
-       typoPlace + "'O.016' is not a number of the kind R7Rmax needs"},
+       typoPlace + "token 119 (R7Rmax) should be a real number"},
       {"a weather file cut short",
        {{"r.txt", run}, {"w.txt", shortWeather}},
-       "w.txt:187:1: error: the weather file holds 182 whole daily records where the model reads "
-       "365"},
+       "w.txt:186:50: error: the file holds 182 records, fewer than the 365"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,25 +56,31 @@ TEST(Sensitivity, MorrisRanksAFieldTheOptionsDoNotUseAtZero) {
 }
 
 // A negative R3.5 fraction is never met, so R3.5 is not dated in about half
-// of the runs: those runs give no R3.5 output, and the indices of R3.5 rest
-// on the other base rows alone.
+// of the runs; a small R7 factor leaves R7 short of maturity by the end of
+// the weather, so the model dates it on the last record. Those runs give no
+// output of the stage, and its indices rest on the other base rows alone.
 TEST(Sensitivity, StageNotReachedIsLeftOutAndReported) {
-  const SensitivityProblem problem =
-      newYork2015("name,lower,upper\nR35Fraction,-0.5,0.5\nR5Factor,0.6,1.4\n", "r35,r5");
+  const SensitivityProblem problem = newYork2015(
+      "name,lower,upper\nR35Fraction,-0.5,0.5\nR5Factor,0.6,1.4\nR7Factor,0.1,1.4\n", "r35,r5,r7");
   const SensitivityResult result = analyseSensitivity(problem, SensitivityMethod::sobol, 256, 1, 2);
+  ASSERT_EQ(result.summaries.size(), 3u);
+  for (const OutputSummary& summary : result.summaries) EXPECT_EQ(summary.runs, 256 * 5);
   const OutputSummary& r35 = result.summaries[0];
-  EXPECT_EQ(r35.runs, 256 * 4);
-  EXPECT_GT(r35.notReached, 300);
-  EXPECT_LT(r35.notReached, 700);
+  EXPECT_GT(r35.notReached, 400);
+  EXPECT_LT(r35.notReached, 900);
   EXPECT_GT(r35.min, 150);  // days of year of real dates only
   EXPECT_LT(result.sobol[0].rowsUsed, 256);
-  EXPECT_GT(result.sobol[0].rowsUsed, 50);
+  EXPECT_GT(result.sobol[0].rowsUsed, 20);
   EXPECT_TRUE(std::isfinite(result.sobol[0].indices[0].ST));
   EXPECT_EQ(result.summaries[1].notReached, 0);
   EXPECT_EQ(result.sobol[1].rowsUsed, 256);
+  const OutputSummary& r7 = result.summaries[2];
+  EXPECT_GT(r7.notReached, 0);
+  EXPECT_LT(r7.max, 365) << "the last record is no R7 date";
   const std::string csv = outputsCsv(problem, result);
-  EXPECT_NE(csv.find("\nr35,1024," + std::to_string(r35.notReached) + ","), std::string::npos)
+  EXPECT_NE(csv.find("\nr35,1280," + std::to_string(r35.notReached) + ","), std::string::npos)
       << csv;
+  EXPECT_NE(csv.find("\nr7,1280," + std::to_string(r7.notReached) + ","), std::string::npos);
 }
 
 TEST(SensitivityThreads, SameIndicesWithAnyNumberOfThreads) {
