@@ -87,8 +87,10 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
               << (problem.parameters.size() == 1 ? "" : "s") << ", " << problem.observations.size()
               << " observations at " << problem.siteYears.size() << " site-year"
               << (problem.siteYears.size() == 1 ? "" : "s") << "; " << methodName(options.method);
-  if (options.method == CalibrationMethod::sbplx)
-    console.out << " from " << options.starts << " start" << (options.starts == 1 ? "" : "s");
+  if (options.method == CalibrationMethod::sbplx) {
+    const int starts = startsUsed(options, budget);
+    console.out << " from " << starts << " start" << (starts == 1 ? "" : "s");
+  }
   console.out << ", at most " << budget << " evaluations, " << threads << " thread"
               << (threads == 1 ? "" : "s") << std::endl;
 

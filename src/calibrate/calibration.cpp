@@ -113,6 +113,10 @@ Evaluation evaluate(const CalibrationProblem& problem, std::span<const double> v
   return evaluation;
 }
 
+int startsUsed(const CalibrationOptions& options, long budget) {
+  return static_cast<int>(std::clamp<long>(std::min<long>(options.starts, budget), 1, 1000000));
+}
+
 std::string_view methodName(CalibrationMethod method) {
   return method == CalibrationMethod::crs2 ? "GN_CRS2_LM" : "LN_SBPLX";
 }
@@ -278,7 +282,7 @@ CalibrationResult calibrate(const CalibrationProblem& problem, const Calibration
       }
     runSearch(optimizer, searches.front(), middle);
   } else {
-    const int starts = std::max(1, options.starts);
+    const int starts = startsUsed(options, budget);
     // The first start from the initial values (the middle of the range
     // where none is given) when any is given; the others from a Latin
     // hypercube.

@@ -108,6 +108,10 @@ struct CalibrationOptions {
 // of LN_SBPLX, 1,000 × (parameters + 1) for GN_CRS2_LM.
 long defaultEvaluations(const CalibrationOptions& options, std::size_t parameters);
 
+// The starts of LN_SBPLX made with `budget` evaluations: as many as asked,
+// but no more than the evaluations, so that each start has one at least.
+int startsUsed(const CalibrationOptions& options, long budget);
+
 // One evaluation of the objective.
 struct TracePoint {
   int start = 0;               // from 1; 0 for the rounding of the best values

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -114,6 +115,21 @@ TEST(CalibrationThreads, SameFitAndTraceWithAnyNumberOfThreads) {
         EXPECT_EQ(many.trace[i].rmse, one.trace[i].rmse);
       }
     }
+  }
+}
+
+TEST(Calibration, EvaluationsStayWithinTheBudget) {
+  Twin twin({stage("r1")});
+  for (CalibrationMethod method : {CalibrationMethod::sbplx, CalibrationMethod::crs2}) {
+    CalibrationOptions options;
+    options.method = method;
+    options.starts = 10;
+    options.maxEvaluations = 5;  // fewer than the starts
+    const CalibrationResult result = calibrate(twin.problem, options);
+    const auto searched = std::count_if(result.trace.begin(), result.trace.end(),
+                                        [](const TracePoint& point) { return point.start > 0; });
+    EXPECT_LE(searched, 5) << methodName(method);
+    EXPECT_GE(searched, 1);
   }
 }
 
