@@ -31,30 +31,6 @@ struct Settings {
   FigureFormat figure = FigureFormat::png;
 };
 
-// The weight of each stage from --stages and --weights.
-StageWeights stageWeights(const Settings& settings) {
-  StageWeights weights;
-  weights.fill(settings.stages.empty() ? 1.0 : 0.0);
-  for (const std::string& name : splitList(settings.stages)) {
-    const auto stage = stageIndex(name);
-    if (!stage)
-      throw UsageError("--stages: unknown stage '" + name + "' (the stages are " + stageNameList() +
-                       ")");
-    weights[*stage] = 1;
-  }
-  for (const std::string& item : splitList(settings.weights)) {
-    const auto equals = item.find('=');
-    const auto stage = stageIndex(item.substr(0, equals));
-    const auto weight =
-        equals == std::string::npos ? std::nullopt : parseNumber(item.substr(equals + 1));
-    if (!stage || !weight || *weight <= 0)
-      throw UsageError("--weights: '" + item +
-                       "' is not STAGE=WEIGHT with a known stage and a positive weight");
-    if (weights[*stage] > 0) weights[*stage] = *weight;
-  }
-  return weights;
-}
-
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -66,7 +42,7 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       parseObservations(settings.observations, readInputFile(files, settings.observations));
   std::vector<ParameterRange> parameters =
       parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
-  const StageWeights weights = stageWeights(settings);
+  const StageWeights weights = stageWeights(settings.stages, settings.weights);
   const CalibrationProblem problem =
       loadCalibrationProblem(files, observations, std::move(parameters), weights);
 

@@ -1,5 +1,6 @@
 #include "calibrate/fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,8 +37,16 @@ double storedFieldValue(int field, double value) {
   switch (runInputFieldType(field)) {
     case FieldType::whole:
       return std::nearbyint(value);
-    case FieldType::single:
-      return static_cast<float>(value);
+    case FieldType::single: {
+      // the float that the run input reader gives for the value as written
+      // in its shortest form, as the Python module sets such fields
+      if (!std::isfinite(value)) return static_cast<float>(value);
+      char text[32];
+      const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+      float single = 0;
+      std::from_chars(text, end, single);
+      return single;
+    }
     case FieldType::real:
       return value;
     case FieldType::word:

@@ -2,8 +2,9 @@
 // The numeric fields of a run input by the names of runInputFields (the
 // names of the input checker and of the CSV tables), so that a table can
 // name the values it changes. Each value is stored in the field's own type:
-// a single-precision field takes the nearest single-precision value, a whole
-// number field the nearest whole number.
+// a single-precision field takes the value the run input reader gives for
+// the number written in its shortest form, a whole number field the nearest
+// whole number.
 
 #include <optional>
 #include <string>

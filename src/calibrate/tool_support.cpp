@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "calibrate/analysis_tables.h"
 #include "calibrate/input_error.h"
 #include "model/run_many.h"
 
@@ -98,6 +99,29 @@ void createOutputFolder(const std::filesystem::path& folder) {
   if (error)
     throw std::runtime_error("the folder " + folder.string() + " cannot be made (" +
                              error.message() + ")");
+}
+
+StageWeights stageWeights(std::string_view stages, std::string_view weights) {
+  StageWeights result;
+  result.fill(stages.empty() ? 1.0 : 0.0);
+  for (const std::string& name : splitList(stages)) {
+    const auto stage = stageIndex(name);
+    if (!stage)
+      throw UsageError("--stages: unknown stage '" + name + "' (the stages are " + stageNameList() +
+                       ")");
+    result[*stage] = 1;
+  }
+  for (const std::string& item : splitList(weights)) {
+    const auto equals = item.find('=');
+    const auto stage = stageIndex(item.substr(0, equals));
+    const auto weight =
+        equals == std::string::npos ? std::nullopt : parseNumber(item.substr(equals + 1));
+    if (!stage || !weight || *weight <= 0)
+      throw UsageError("--weights: '" + item +
+                       "' is not STAGE=WEIGHT with a known stage and a positive weight");
+    if (result[*stage] > 0) result[*stage] = *weight;
+  }
+  return result;
 }
 
 void addFigureOption(CLI::App& app, std::string& format) {

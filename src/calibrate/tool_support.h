@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calibrate/calibration.h"
 #include "calibrate/gnuplot.h"
 #include "io/file_system.h"
 
@@ -59,6 +60,11 @@ void checkOutputFolder(const std::filesystem::path& folder, const std::vector<st
 // Makes the folder (and its parents) when missing; std::runtime_error when
 // it cannot.
 void createOutputFolder(const std::filesystem::path& folder);
+
+// The weight of each stage from the lists of --stages (r1,r7: only these
+// count, with weight 1; empty: every stage) and --weights (r1=2,r7=1);
+// UsageError for an unknown stage or a weight that is not positive.
+StageWeights stageWeights(std::string_view stages, std::string_view weights);
 
 // --figure png|svg|none, and the format it names.
 void addFigureOption(CLI::App& app, std::string& format);
