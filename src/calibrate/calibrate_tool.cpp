@@ -99,8 +99,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
                 << " after the fit; it counts as " << shortest(r.errorDays) << " days late\n";
   }
 
-  createOutputFolder(folder);
-  const std::string figureProblem = writeCalibration(folder, problem, result, settings.figure);
+  const OutputFolder out = createOutputFolder(files, folder, inputs);
+  const std::string figureProblem = writeCalibration(out, problem, result, settings.figure);
   console.out << "Written to " << settings.out << ":";
   for (const std::string& name : calibrationOutputNames(problem, settings.figure))
     if (figureProblem.empty() || name.find("observed_vs_simulated.") != 0 ||

@@ -253,22 +253,22 @@ std::vector<std::string> calibrationOutputNames(const CalibrationProblem& proble
   return names;
 }
 
-std::string writeCalibration(const std::filesystem::path& folder, const CalibrationProblem& problem,
+std::string writeCalibration(const OutputFolder& out, const CalibrationProblem& problem,
                              const CalibrationResult& result, FigureFormat figure) {
-  writeWholeFile(folder / "best.csv", bestCsv(problem, result));
-  writeWholeFile(folder / "summary.csv", summaryCsv(problem, result));
-  writeWholeFile(folder / "residuals.csv", residualsCsv(problem, result.after));
-  writeWholeFile(folder / "trace.csv", traceCsv(problem, result));
+  writeOutput(out, "best.csv", bestCsv(problem, result));
+  writeOutput(out, "summary.csv", summaryCsv(problem, result));
+  writeOutput(out, "residuals.csv", residualsCsv(problem, result.after));
+  writeOutput(out, "trace.csv", traceCsv(problem, result));
   const std::vector<std::string> names = fittedRunInputNames(problem);
   for (std::size_t s = 0; s < problem.siteYears.size(); ++s)
-    writeWholeFile(folder / names[s],
-                   formatRunInput(fittedRunInput(problem, static_cast<int>(s), result.best)));
+    writeOutput(out, names[s],
+                formatRunInput(fittedRunInput(problem, static_cast<int>(s), result.best)));
   if (figure == FigureFormat::none) return {};
   std::string data;
   const std::string script = figureFiles(problem, result, figure, data);
-  writeWholeFile(folder / figureData, data);
-  writeWholeFile(folder / figureScript, script);
-  return runGnuplot(folder, figureScript);
+  writeOutput(out, figureData, data);
+  writeOutput(out, figureScript, script);
+  return runGnuplot(out.folder, figureScript);
 }
 
 }  // namespace tarven

@@ -30,10 +30,10 @@ std::vector<std::string> fittedRunInputNames(const CalibrationProblem& problem);
 std::vector<std::string> calibrationOutputNames(const CalibrationProblem& problem,
                                                 FigureFormat figure);
 
-// Writes every file into `folder` (which must exist). Throws
+// Writes every file into the folder (which must exist), never over an input. Throws
 // std::runtime_error when a file cannot be written. Returns what went wrong
 // with the figure (empty when it was drawn, or not asked for).
-std::string writeCalibration(const std::filesystem::path& folder, const CalibrationProblem& problem,
+std::string writeCalibration(const OutputFolder& out, const CalibrationProblem& problem,
                              const CalibrationResult& result, FigureFormat figure);
 
 }  // namespace tarven

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -64,18 +63,14 @@ std::string runGnuplot(const std::filesystem::path& folder, const std::string& s
          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
-void writeWholeFile(const std::filesystem::path& path, std::string_view contents) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-  if (file) file.close();
-  if (!file) {
-    const int error = errno;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);  // not left looking complete
-    throw std::runtime_error(path.string() + ": cannot be written (" +
-                             (error ? std::strerror(error) : "write failed") + ")");
-  }
+void writeOutput(const OutputFolder& out, const std::string& name, std::string_view contents) {
+  const std::string path = (out.folder / name).string();
+  const WriteResult result = out.files.writeFile(path, contents, out.keep);
+  if (result.ok()) return;
+  const std::string why = result.status == WriteStatus::isKept ? "it is one of the inputs"
+                          : result.error != 0                  ? std::strerror(result.error)
+                                                               : "write failed";
+  throw std::runtime_error(path + ": cannot be written (" + why + ")");
 }
 
 }  // namespace tarven

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "io/file_system.h"
 
 namespace tarven {
 
@@ -27,9 +30,18 @@ std::string gnuplotString(std::string_view text);
 // or its exit status).
 std::string runGnuplot(const std::filesystem::path& folder, const std::string& script);
 
-// Writes a whole file, checking every write and the close; throws
-// std::runtime_error naming the file and the reason when the file cannot be
-// written whole.
-void writeWholeFile(const std::filesystem::path& path, std::string_view contents);
+// Where the results of a tool go: the file system, and the files it must
+// never write over (its inputs).
+struct OutputFolder {
+  FileSystem& files;
+  std::filesystem::path folder;
+  std::vector<FileIdentity> keep;
+};
+
+// Writes a whole file of the folder through the file system (written over in
+// place under a lock, left empty when a write fails, never over a file to
+// keep); throws std::runtime_error naming the file and the reason when it
+// cannot be written whole.
+void writeOutput(const OutputFolder& out, const std::string& name, std::string_view contents);
 
 }  // namespace tarven

@@ -93,12 +93,17 @@ void checkOutputFolder(const std::filesystem::path& folder, const std::vector<st
   }
 }
 
-void createOutputFolder(const std::filesystem::path& folder) {
+OutputFolder createOutputFolder(FileSystem& files, const std::filesystem::path& folder,
+                                const std::vector<std::string>& inputs) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
     throw std::runtime_error("the folder " + folder.string() + " cannot be made (" +
                              error.message() + ")");
+  OutputFolder out{files, folder, {}};
+  for (const std::string& input : inputs)
+    if (const auto identity = files.identify(input)) out.keep.push_back(*identity);
+  return out;
 }
 
 StageWeights stageWeights(std::string_view stages, std::string_view weights) {

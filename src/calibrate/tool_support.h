@@ -57,9 +57,11 @@ std::string readInputFile(FileSystem& files, const std::string& path);
 // files to be written there is a folder, or would replace one of `inputs`.
 void checkOutputFolder(const std::filesystem::path& folder, const std::vector<std::string>& names,
                        const std::vector<std::string>& inputs);
-// Makes the folder (and its parents) when missing; std::runtime_error when
-// it cannot.
-void createOutputFolder(const std::filesystem::path& folder);
+// Makes the folder (and its parents) when missing, std::runtime_error when
+// it cannot; the folder to write the results in, keeping every one of
+// `inputs` that is a file.
+OutputFolder createOutputFolder(FileSystem& files, const std::filesystem::path& folder,
+                                const std::vector<std::string>& inputs);
 
 // The weight of each stage from the lists of --stages (r1,r7: only these
 // count, with weight 1; empty: every stage) and --weights (r1=2,r7=1);

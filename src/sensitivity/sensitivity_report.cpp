@@ -192,16 +192,16 @@ std::vector<std::string> sensitivityOutputNames(FigureFormat figure) {
   return names;
 }
 
-std::string writeSensitivity(const std::filesystem::path& folder, const SensitivityProblem& problem,
+std::string writeSensitivity(const OutputFolder& out, const SensitivityProblem& problem,
                              const SensitivityResult& result, FigureFormat figure) {
-  writeWholeFile(folder / "indices.csv", indicesCsv(problem, result));
-  writeWholeFile(folder / "outputs.csv", outputsCsv(problem, result));
+  writeOutput(out, "indices.csv", indicesCsv(problem, result));
+  writeOutput(out, "outputs.csv", outputsCsv(problem, result));
   if (figure == FigureFormat::none) return {};
   std::string data;
   const std::string script = figureFiles(problem, result, figure, data);
-  writeWholeFile(folder / figureData, data);
-  writeWholeFile(folder / figureScript, script);
-  return runGnuplot(folder, figureScript);
+  writeOutput(out, figureData, data);
+  writeOutput(out, figureScript, script);
+  return runGnuplot(out.folder, figureScript);
 }
 
 }  // namespace tarven

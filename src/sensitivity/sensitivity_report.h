@@ -44,10 +44,10 @@ std::string outputsCsv(const SensitivityProblem& problem, const SensitivityResul
 // Every file writeSensitivity writes, by name in the output folder.
 std::vector<std::string> sensitivityOutputNames(FigureFormat figure);
 
-// Writes every file into `folder` (which must exist); std::runtime_error
+// Writes every file into the folder (which must exist), never over an input; std::runtime_error
 // when a file cannot be written. Returns what went wrong with the figure
 // (empty when it was drawn or not asked for).
-std::string writeSensitivity(const std::filesystem::path& folder, const SensitivityProblem& problem,
+std::string writeSensitivity(const OutputFolder& out, const SensitivityProblem& problem,
                              const SensitivityResult& result, FigureFormat figure);
 
 }  // namespace tarven

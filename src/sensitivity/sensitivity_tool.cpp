@@ -45,8 +45,9 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       loadSensitivityProblem(files, settings.base, std::move(parameters), std::move(outputs));
   const FigureFormat figure = figureFormat(settings.figureName);
   const std::filesystem::path folder(settings.out);
-  checkOutputFolder(folder, sensitivityOutputNames(figure),
-                    {settings.base, settings.parameters, problem.base.weatherFile});
+  const std::vector<std::string> inputs = {settings.base, settings.parameters,
+                                           problem.base.weatherFile};
+  checkOutputFolder(folder, sensitivityOutputNames(figure), inputs);
 
   const int k = static_cast<int>(problem.parameters.size());
   const int n = settings.n > 0 ? settings.n : method == SensitivityMethod::sobol ? 1024 : 20;
@@ -98,8 +99,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       }
     }
 
-  createOutputFolder(folder);
-  const std::string figureProblem = writeSensitivity(folder, problem, result, figure);
+  const OutputFolder out = createOutputFolder(files, folder, inputs);
+  const std::string figureProblem = writeSensitivity(out, problem, result, figure);
   console.out << "Written to " << settings.out << ":";
   for (const std::string& name : sensitivityOutputNames(figure))
     if (figureProblem.empty() || name.find("indices.") != 0 || name.ends_with(".gp") ||

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -213,6 +214,31 @@ TEST(CalibrateTool, RunInputThatCannotBeReadFailsTheCalibration) {
   EXPECT_EQ(run.err,
             w.observations + ":4: error: run input file '" + w.runInputs[1] + "' cannot be read\n");
   EXPECT_FALSE(fs::exists(w.out));
+}
+
+// A write that fails (a full disk) is a failure of the tool, named, and the
+// file is not left looking complete.
+TEST(CalibrateTool, OutputThatCannotBeWrittenIsAFailure) {
+  MemoryFileSystem files;
+  const auto runInputs = testing::putTwinSiteYears(
+      "", [&](const std::string& path, const std::string& text) { files.files[path] = text; });
+  files.files["obs.csv"] =
+      testing::twinObservations(files, runInputs, {*stageIndex("r1")}, {{"R1Factor", 0.8}});
+  files.files["params.csv"] = "name,lower,upper\nR1Factor,0.5,2\n";
+  testing::ScratchFolder scratch;
+  const std::string out = (scratch.path / "fit").string();
+  files.failingWrites[out + "/summary.csv"] = ENOSPC;
+  const std::vector<const char*> argv = {
+      "tarven-calibrate", "--observations", "obs.csv", "--parameters", "params.csv", "--out",
+      out.c_str(),        "--figure",       "none",    "--starts",     "2"};
+  std::ostringstream stdoutText, stderrText;
+  const int status = calibrateMain(static_cast<int>(argv.size()), argv.data(),
+                                   {stdoutText, stderrText, false}, files);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(stderrText.str(), "tarven-calibrate: " + out +
+                                  "/summary.csv: cannot be written (No space left on device)\n");
+  EXPECT_EQ(files.files[out + "/summary.csv"], "");
+  EXPECT_NE(files.files[out + "/best.csv"], "");
 }
 
 TEST(CalibrateTool, AnswersHelpAndVersion) {
