@@ -13,12 +13,22 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/tables.h"
+#ifdef TARVEN_ANALYSIS
+#include "calibrate/analysis_tables.h"
+#include "calibrate/calibration.h"
+#include "calibrate/calibration_report.h"
+#include "calibrate/input_error.h"
+#include "calibrate/tool_support.h"
+#include "sensitivity/sensitivity.h"
+#include "sensitivity/sensitivity_report.h"
+#endif
 #include "check/check.h"
 #include "io/calendar.h"
 #include "io/file_system.h"
@@ -542,6 +552,88 @@ py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers
   return columns;
 }
 
+#ifdef TARVEN_ANALYSIS
+// ---------------------------------------------------------------- calibration and sensitivity
+
+// The files of an analysis: run inputs handed over from Python by name,
+// every other file (weather files, run inputs named by path) from disk.
+struct AnalysisFiles : DiskFileSystem {
+  std::map<std::string, std::string> given;
+  bool readFile(const std::string& path, std::string& contents) override {
+    const auto found = given.find(path);
+    if (found == given.end()) return DiskFileSystem::readFile(path, contents);
+    contents = found->second;
+    return true;
+  }
+};
+
+void giveRunInputs(AnalysisFiles& files, const py::dict& runInputs) {
+  for (const auto& [name, input] : runInputs)
+    files.given[toBytes(name)] = formatRunInput(input.cast<const RunInput&>());
+}
+
+py::dict calibrateTables(const py::bytes& observations, const py::str& observationsName,
+                         const py::bytes& parameters, const py::str& parametersName,
+                         const py::dict& runInputs, const std::string& stages,
+                         const std::string& weights, const std::string& method, int starts,
+                         long maxEvaluations, std::uint64_t seed, unsigned threads) {
+  AnalysisFiles files;
+  giveRunInputs(files, runInputs);
+  const ObservationTable table = parseObservations(toBytes(observationsName), observations);
+  std::vector<ParameterRange> ranges = parseParameterRanges(toBytes(parametersName), parameters);
+  CalibrationOptions options;
+  options.method = method == "crs2" ? CalibrationMethod::crs2 : CalibrationMethod::sbplx;
+  options.starts = starts;
+  options.maxEvaluations = maxEvaluations;
+  options.seed = seed;
+  options.threads = threads;
+  CalibrationProblem problem;
+  CalibrationResult result;
+  {
+    py::gil_scoped_release free;
+    problem =
+        loadCalibrationProblem(files, table, std::move(ranges), stageWeights(stages, weights));
+    result = calibrate(problem, options);
+  }
+  py::dict fitted;
+  for (std::size_t s = 0; s < problem.siteYears.size(); ++s)
+    fitted[toPython(problem.siteYears[s].runInputFile)] =
+        fittedRunInput(problem, static_cast<int>(s), result.best);
+  py::dict tables;
+  tables["best"] = toPython(bestCsv(problem, result));
+  tables["summary"] = toPython(summaryCsv(problem, result));
+  tables["residuals"] = toPython(residualsCsv(problem, result.after));
+  tables["trace"] = toPython(traceCsv(problem, result));
+  tables["rmse_before"] = result.before.rmse;
+  tables["rmse_after"] = result.after.rmse;
+  tables["run_inputs"] = fitted;
+  return tables;
+}
+
+py::dict sensitivityTables(const std::string& base, const py::dict& runInputs,
+                           const py::bytes& parameters, const py::str& parametersName,
+                           const std::string& method, int n, const std::string& outputs,
+                           std::uint64_t seed, unsigned threads) {
+  AnalysisFiles files;
+  giveRunInputs(files, runInputs);
+  std::vector<ParameterRange> ranges = parseParameterRanges(toBytes(parametersName), parameters);
+  const SensitivityMethod chosen =
+      method == "morris" ? SensitivityMethod::morris : SensitivityMethod::sobol;
+  SensitivityProblem problem;
+  SensitivityResult result;
+  {
+    py::gil_scoped_release free;
+    problem = loadSensitivityProblem(files, base, std::move(ranges), parseOutputs(outputs));
+    result =
+        analyseSensitivity(problem, chosen, n, seed, threads == 0 ? defaultThreadCount() : threads);
+  }
+  py::dict tables;
+  tables["indices"] = toPython(indicesCsv(problem, result));
+  tables["outputs"] = toPython(outputsCsv(problem, result));
+  return tables;
+}
+#endif
+
 }  // namespace
 }  // namespace tarven::python
 
@@ -725,6 +817,27 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
         py::arg("names"), py::arg("threads"));
 
   m.def("default_threads", &defaultThreadCount);
+
+#ifdef TARVEN_ANALYSIS
+  // faults of the tables and of the files of a site-year, which the Python
+  // layer raises as tarven.InputError
+  static py::exception<InputError> tableError(m, "TableError", PyExc_ValueError);
+  static py::exception<RunFailure> runFailure(m, "RunFailure", PyExc_ValueError);
+  static py::exception<UsageError> usageError(m, "UsageError", PyExc_ValueError);
+  py::register_exception_translator([](std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const InputError& e) {
+      tableError(e.what());
+    } catch (const RunFailure& e) {
+      runFailure(e.what());
+    } catch (const UsageError& e) {
+      usageError(e.what());
+    }
+  });
+  m.def("calibrate", &calibrateTables);
+  m.def("sensitivity", &sensitivityTables);
+#endif
 
   // For the timing script: the model alone, `times` times, with no Python in
   // the loop, as the measure that tarven.run is compared with.

@@ -12,8 +12,10 @@ those of the program, value for value.
 """
 
 import contextlib
+import csv
 import datetime
 import functools
+import io
 import os
 import warnings
 
@@ -25,7 +27,8 @@ from ._tarven import RunInput
 
 __all__ = [
     "RunInput", "Weather", "Result", "InputError", "read_run_input", "read_weather", "run",
-    "run_many", "read_results", "WEATHER_COLUMNS", "STAGES",
+    "run_many", "read_results", "calibrate", "Calibration", "sensitivity", "Sensitivity",
+    "WEATHER_COLUMNS", "STAGES",
 ]
 
 # The columns of a weather record, in file order, then the date.
@@ -452,3 +455,186 @@ def read_results(path):
     with contextlib.closing(sqlite3.connect(uri + "?mode=ro", uri=True)) as db:
         return {table: pd.read_sql(f"SELECT * FROM {table} ORDER BY run, rowid", db)
                 for table in ("runs", "stages", "daily", "parameters")}
+
+
+# ---------------------------------------------------------------- calibration and sensitivity
+
+def _analysis():
+    if not hasattr(_tarven, "calibrate"):
+        raise RuntimeError("this build of tarven has no calibration and sensitivity analysis: "
+                           "configure it with NLopt, Boost and CLI11 installed (Debian packages "
+                           "libnlopt-cxx-dev libboost-dev libcli11-dev)")
+    return _tarven
+
+
+def _cell(value):
+    if isinstance(value, (datetime.date, np.datetime64, pd.Timestamp)):
+        return pd.Timestamp(value).strftime("%Y-%m-%d")
+    if value is None or (isinstance(value, float) and np.isnan(value)):
+        return ""
+    return str(value)
+
+
+def _table_bytes(table, what):
+    """A table as the CSV text the tools read: the bytes of a file named by a
+    path, or a DataFrame written as CSV (header on line 1, row i on line
+    i + 2, a backslash escaping quotes and backslashes)."""
+    if isinstance(table, (str, bytes, os.PathLike)):
+        return _read_bytes(table, what), _source_name(table)
+    if not isinstance(table, pd.DataFrame):
+        raise TypeError(f"{what} must be a DataFrame or a path, not {type(table).__name__}")
+    text = io.StringIO()
+    writer = csv.writer(text, lineterminator="\n", doublequote=False, escapechar="\\")
+    writer.writerow([str(c) for c in table.columns])
+    for row in table.itertuples(index=False):
+        writer.writerow([_cell(v) for v in row])
+    return text.getvalue().encode("utf-8", "surrogateescape"), what
+
+
+def _threads(threads):
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)):
+        raise TypeError(f"threads must be an int, not {type(threads).__name__}")
+    if threads < 1:
+        raise ValueError(f"threads must be at least 1, not {threads}")
+    return int(threads)
+
+
+def _named_run_inputs(run_inputs):
+    if run_inputs is None:
+        return {}
+    if not isinstance(run_inputs, dict):
+        raise TypeError("run_inputs must be a dict name -> RunInput")
+    for name, item in run_inputs.items():
+        _check_run_input(item, f"run_inputs[{name!r}]")
+    return {str(k): v for k, v in run_inputs.items()}
+
+
+def _analysis_call(function, *args):
+    module = _analysis()
+    try:
+        return function(*args)
+    except (module.TableError, module.RunFailure) as e:
+        raise InputError([str(e)]) from None
+    except module.UsageError as e:
+        raise ValueError(str(e)) from None
+
+
+def _frame(text, dates=()):
+    frame = pd.read_csv(io.StringIO(text), keep_default_na=False, na_values=[""])
+    for name in dates:
+        frame[name] = pd.to_datetime(frame[name], format="%Y-%m-%d")
+    return frame
+
+
+class Calibration:
+    """The result of tarven.calibrate: DataFrames with the columns of the
+    CSV files of tarven-calibrate, the fitted run inputs and the RMSE.
+
+    best: name, value. summary: stage, n, rmse_days_before, bias_days_before,
+    rmse_days_after, bias_days_after, flagged_before, flagged_after.
+    residuals: run_input, stage, observed, simulated, error_days, status.
+    trace: evaluation, start, one column per field, rmse_days.
+    run_inputs: dict run input name -> RunInput with the fitted values.
+    """
+
+    def __init__(self, tables):
+        self.best = _frame(tables["best"])
+        self.summary = _frame(tables["summary"])
+        self.residuals = _frame(tables["residuals"], dates=("observed", "simulated"))
+        self.trace = _frame(tables["trace"])
+        self.run_inputs = dict(tables["run_inputs"])
+        self.rmse_before = tables["rmse_before"]
+        self.rmse_after = tables["rmse_after"]
+
+    def __repr__(self):
+        values = ", ".join(f"{n}={v}" for n, v in zip(self.best["name"], self.best["value"]))
+        return (f"<Calibration {values}; RMSE {self.rmse_before:.2f} days before, "
+                f"{self.rmse_after:.2f} after>")
+
+
+def calibrate(observations, parameters, *, run_inputs=None, stages=None, weights=None,
+              method="sbplx", starts=10, max_evals=None, seed=1, threads=None):
+    """Fits run input fields to observed stage dates, as tarven-calibrate does.
+
+    observations: a DataFrame (or a CSV path) with the columns run_input,
+    stage (planting ... r7) and date (YYYY-MM-DD text, or dates). run_input
+    names a run input file, read from the working directory as the program
+    reads it, or a key of run_inputs (a dict name -> RunInput); each names its
+    weather file. parameters: a DataFrame (or CSV path) with name, lower,
+    upper and optionally initial. stages: the stages counted (default all);
+    weights: a dict stage -> weight. method "sbplx" (LN_SBPLX from `starts`
+    points) or "crs2" (GN_CRS2_LM). The same seed gives the same fit with any
+    number of threads. Returns a Calibration; faults of the tables or of the
+    files raise InputError with the line FILE:LINE:COLUMN: error: ...
+    (for a DataFrame, "observations" or "parameters" and the line of its row
+    in CSV form: row i on line i + 2).
+    """
+    if method not in ("sbplx", "crs2"):
+        raise ValueError(f"method must be 'sbplx' or 'crs2', not {method!r}")
+    if isinstance(starts, bool) or not isinstance(starts, (int, np.integer)) or starts < 1:
+        raise ValueError(f"starts must be a whole number of at least 1, not {starts!r}")
+    if max_evals is not None and (isinstance(max_evals, bool)
+                                  or not isinstance(max_evals, (int, np.integer))
+                                  or max_evals < 1):
+        raise ValueError(f"max_evals must be a whole number of at least 1, not {max_evals!r}")
+    obs, obs_name = _table_bytes(observations, "observations")
+    par, par_name = _table_bytes(parameters, "parameters")
+    stage_list = "" if stages is None else ",".join(str(s) for s in stages)
+    weight_list = "" if weights is None else ",".join(f"{k}={v}" for k, v in weights.items())
+    tables = _analysis_call(_analysis().calibrate, obs, obs_name, par, par_name,
+                            _named_run_inputs(run_inputs), stage_list, weight_list, method,
+                            int(starts), int(max_evals or 0), int(seed), _threads(threads))
+    return Calibration(tables)
+
+
+class Sensitivity:
+    """The result of tarven.sensitivity: DataFrames with the columns of the
+    CSV files of tarven-sensitivity.
+
+    indices: parameter, output, S1, S1_conf, ST, ST_conf (Sobol) or
+    parameter, output, mu_star, sigma (Morris). outputs: output, runs,
+    not_reached, mean, sd, min, max.
+    """
+
+    def __init__(self, tables):
+        self.indices = _frame(tables["indices"])
+        self.outputs = _frame(tables["outputs"])
+
+    def __repr__(self):
+        return f"<Sensitivity of {len(self.indices)} parameter-output pairs>"
+
+
+def sensitivity(base, parameters, *, method="sobol", n=None, outputs=("r1", "r5", "r7", "vstage_r7"),
+                seed=1, threads=None):
+    """Sobol indices or Morris effects of run input fields on the stage dates
+    of one run input, as tarven-sensitivity computes them.
+
+    base: a RunInput, or the path of a run input file (its weather file is
+    read from the working directory as the program reads it). parameters: a
+    DataFrame (or CSV path) with name, lower, upper. method "sobol"
+    (Saltelli's design of n x (fields + 2) runs, default n 1024; Jansen's
+    estimators, bootstrap intervals) or "morris" (n trajectories, default
+    20). outputs: stage names and "vstage_r7". A stage a run does not reach
+    is left out, and outputs says in how many runs. Returns a Sensitivity.
+    """
+    if method not in ("sobol", "morris"):
+        raise ValueError(f"method must be 'sobol' or 'morris', not {method!r}")
+    if n is None:
+        n = 1024 if method == "sobol" else 20
+    if isinstance(n, bool) or not isinstance(n, (int, np.integer)) or n < 2:
+        raise ValueError(f"n must be a whole number of at least 2, not {n!r}")
+    if isinstance(base, RunInput):
+        given, base_name = {"<base run input>": base}, "<base run input>"
+    elif isinstance(base, (str, bytes, os.PathLike)):
+        given, base_name = {}, _source_name(base)
+    else:
+        raise TypeError(f"base must be a RunInput or a path, not {type(base).__name__}")
+    if isinstance(outputs, str):
+        outputs = [outputs]
+    par, par_name = _table_bytes(parameters, "parameters")
+    tables = _analysis_call(_analysis().sensitivity, base_name, given, par, par_name, method,
+                            int(n), ",".join(str(o) for o in outputs), int(seed),
+                            _threads(threads))
+    return Sensitivity(tables)
