@@ -70,7 +70,7 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
   console.out << ", at most " << budget << " evaluations, " << threads << " thread"
               << (threads == 1 ? "" : "s") << std::endl;
 
-  ProgressLine progress(console.err, console.errIsTerminal, "evaluations");
+  EvaluationProgress progress(console.err, console.errIsTerminal, "evaluations");
   const auto started = std::chrono::steady_clock::now();
   CalibrationOptions used = options;
   used.threads = threads;

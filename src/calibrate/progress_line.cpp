@@ -4,14 +4,14 @@
 
 namespace tarven {
 
-ProgressLine::ProgressLine(std::ostream& out, bool terminal, std::string what)
+EvaluationProgress::EvaluationProgress(std::ostream& out, bool terminal, std::string what)
     : out_(out),
       terminal_(terminal),
       what_(std::move(what)),
       start_(std::chrono::steady_clock::now()),
       shown_(start_) {}
 
-void ProgressLine::update(long done, long total, std::string_view note) {
+void EvaluationProgress::update(long done, long total, std::string_view note) {
   if (!terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - shown_ < std::chrono::milliseconds(200) && done < total) return;
@@ -32,7 +32,7 @@ void ProgressLine::update(long done, long total, std::string_view note) {
   out_ << '\r' << line << std::flush;
 }
 
-void ProgressLine::finish() {
+void EvaluationProgress::finish() {
   if (!terminal_ || width_ == 0) return;
   out_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
   width_ = 0;

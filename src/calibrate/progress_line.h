@@ -11,9 +11,9 @@
 
 namespace tarven {
 
-class ProgressLine {
+class EvaluationProgress {
  public:
-  ProgressLine(std::ostream& out, bool terminal, std::string what);
+  EvaluationProgress(std::ostream& out, bool terminal, std::string what);
   // `done` of at most `total` (units of `what`), and `note` after them.
   // Callers on several threads must not call it at once.
   void update(long done, long total, std::string_view note = {});

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -349,25 +350,27 @@ int designMain(const std::vector<std::string>& arguments, FileSystem& files, std
     return exitRunFailed;
   }
 
-  const std::unique_ptr<std::ostream> list = files.createFile(listName);
-  if (!list) {
-    err << "tarven-design: cannot create " << listName << '\n';
+  // the base run input and the design are never written over
+  std::vector<FileIdentity> keep;
+  for (const std::string* input : {&baseName, &designName})
+    if (const std::optional<FileIdentity> id = files.identify(*input)) keep.push_back(*id);
+  const auto cannotWrite = [&](const std::string& name, const WriteResult& result) {
+    err << "tarven-design: cannot write " << name;
+    if (result.error != 0) err << ": " << std::strerror(result.error);
+    if (result.status == WriteStatus::isKept) err << ": it is an input of the design";
+    err << '\n';
     return exitRunFailed;
-  }
+  };
+  std::string listText;
   for (std::size_t i = 0; i < size; ++i) {
     const DesignRun run = designRun(base, factors, i, folder);
     const std::string name = folder + run.name + ".txt";
-    const std::unique_ptr<std::ostream> file = files.createFile(name);
-    if (!file || !(*file << formatRunInput(run.input)) || !file->flush()) {
-      err << "tarven-design: cannot write " << name << '\n';
-      return exitRunFailed;
-    }
-    *list << name << '\n';
+    const WriteResult written = files.writeFile(name, formatRunInput(run.input), keep);
+    if (!written.ok()) return cannotWrite(name, written);
+    listText += name + '\n';
   }
-  if (!list->flush()) {
-    err << "tarven-design: cannot write " << listName << '\n';
-    return exitRunFailed;
-  }
+  const WriteResult listWritten = files.writeFile(listName, listText, keep);
+  if (!listWritten.ok()) return cannotWrite(listName, listWritten);
   std::string shape;
   for (const DesignFactor& factor : factors)
     shape += (shape.empty() ? "" : " x ") + std::to_string(factor.levels.size()) + " " +

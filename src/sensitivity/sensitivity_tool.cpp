@@ -62,7 +62,7 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
               << ": " << runs << " runs on " << threads << " thread" << (threads == 1 ? "" : "s")
               << std::endl;
 
-  ProgressLine progress(console.err, console.errIsTerminal, "runs");
+  EvaluationProgress progress(console.err, console.errIsTerminal, "runs");
   const auto started = std::chrono::steady_clock::now();
   const SensitivityResult result =
       analyseSensitivity(problem, method, n, settings.seed, threads,

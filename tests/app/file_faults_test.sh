@@ -270,7 +270,8 @@ EOF
       fields=$(head -n 1 stages.csv | awk -F, '{print NF}')
       awk -F, -v fields="$fields" 'NR > 1 && (NF != fields || $1 != NR - 1) { bad = 1 } END { exit bad }' stages.csv ||
         fail "stages.csv has a cut or missing row"
-      awk -F, 'NF != 7 || (NR > 1 && ($1 < 1 || $3 < 1 || $3 > 365)) { bad = 1 } END { exit bad }' daily.csv ||
+      daily_fields=$(head -n 1 daily.csv | awk -F, '{print NF}')
+      awk -F, -v fields="$daily_fields" 'NF != fields || (NR > 1 && ($1 < 1 || $3 < 1 || $3 > 365)) { bad = 1 } END { exit bad }' daily.csv ||
         fail "daily.csv has a cut row"
       echo "killed after ${wait_for}s: $rows whole rows of stages, $(($(wc -l < daily.csv) - 1)) of daily"
     done

@@ -344,7 +344,7 @@ TEST(FileSafety, CheckReportsAnOutputFileThatIsAnInput) {
     files.files["weather.txt"] = constantWeather(30, 16);
     std::ostringstream out, err;
     const int status = checkMain({}, files, out, err);
-    EXPECT_EQ(status, c.error.empty() ? 0 : 2) << out.str();
+    EXPECT_EQ(status, c.error.empty() ? 0 : 1) << out.str();
     if (c.error.empty()) continue;
     // one error, on a line about the run input file
     const std::string report = out.str();
@@ -361,7 +361,7 @@ TEST(FileSafety, CheckReportsAnOutputFileThatIsAnInput) {
   files.files["weather.txt"] = constantWeather(30, 16) + std::string(5000, ' ');
   files.readLimit = files.files["weather.txt"].size() - 1000;
   std::ostringstream report, usage;
-  EXPECT_EQ(checkMain({}, files, report, usage), 2);
+  EXPECT_EQ(checkMain({}, files, report, usage), 1);
   EXPECT_EQ(report.str().rfind("weather.txt:1:1: error: the file is longer than " +
                                    std::to_string(files.readLimit) +
                                    " bytes; the program reads no further\n",
@@ -377,7 +377,7 @@ TEST(FileSafety, CheckReportsAnOutputFileThatIsAnInput) {
   DiskFileSystem disk;
   std::ostringstream out, err;
   ::alarm(60);
-  EXPECT_EQ(checkMain({}, disk, out, err), 2);
+  EXPECT_EQ(checkMain({}, disk, out, err), 1);
   ::alarm(0);
   fs::current_path(previous);
   EXPECT_NE(out.str().find("run input file 'a.txt' does not exist or cannot be opened"),

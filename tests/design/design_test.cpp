@@ -197,14 +197,17 @@ TEST(Design, NothingIsWrittenWhenTheToolRefuses) {
 
 TEST(Design, AFileThatCannotBeWrittenIsAFailure) {
   struct ReadOnlyFiles : MemoryFileSystem {
-    std::unique_ptr<std::ostream> createFile(const std::string&) override { return nullptr; }
+    WriteResult writeFile(const std::string&, std::string_view,
+                          std::span<const FileIdentity>) override {
+      return {WriteStatus::notOpened, EACCES, 0};
+    }
   } readOnly;
   readOnly.files = baseAndDesign("stemType\n1\n2\n");
   std::ostringstream out, err;
   EXPECT_EQ(designMain({"base.txt", "design.csv"}, readOnly, out, err,
                        [](const std::string&) { return true; }),
             1);
-  EXPECT_EQ(err.str(), "tarven-design: cannot create run.txt\n");
+  EXPECT_EQ(err.str(), "tarven-design: cannot write stem1.txt: Permission denied\n");
   const DesignOutcome noFolder = [&] {
     DesignOutcome run;
     run.files.files = baseAndDesign("stemType\n1\n");
