@@ -145,10 +145,16 @@ OpenedOutput openOutput(const std::string& path, std::span<const FileIdentity> k
 // failed close (the data may not have reached the file). Closing releases
 // the lock.
 WriteResult closeOutput(const OpenedOutput& out, const std::string& path, int error) {
-  if (error != 0 && out.regular) (void)::ftruncate(out.descriptor, 0);
+  // emptying a file whose writing failed is all that can be done; when even
+  // that fails, the failure already reported stands
+  if (error != 0 && out.regular && ::ftruncate(out.descriptor, 0) != 0) {
+    // the write's own error is the one to report
+  }
   if (::close(out.descriptor) != 0 && error == 0) {
     error = errno;
-    if (out.regular) (void)::truncate(path.c_str(), 0);
+    if (out.regular && ::truncate(path.c_str(), 0) != 0) {
+      // the close's error is the one to report
+    }
   }
   if (error != 0) return {WriteStatus::failed, error};
   return {};
@@ -258,7 +264,9 @@ class DiskOutputFile : public OutputFile {
       written_ += take;
       bytes.remove_prefix(take);
     }
-    if (error_ != 0 && out_.regular) (void)::ftruncate(out_.descriptor, 0);
+    if (error_ != 0 && out_.regular && ::ftruncate(out_.descriptor, 0) != 0) {
+      // the write's own error is the one to report
+    }
     return error_ == 0;
   }
 
