@@ -70,7 +70,9 @@ case $check in
     peak() { sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/runs$1.time"; }
     short=$(peak 10)
     long=$(peak 10000)
-    allowed=$((short + short * 5 / 100))
+    # a fixed margin of 512 kB for the allocator's own growth: memory that
+    # grew with the runs would show at 10,000 runs from 52 bytes a run on
+    allowed=$((short + 512))
     echo "peak memory: 10 runs $short kB, 10000 runs $long kB (allowed up to $allowed kB)"
     if [ -z "$short" ] || [ -z "$long" ]; then echo "FAIL: no peak memory measured"; exit 1; fi
     [ "$long" -le "$allowed" ] || { echo "FAIL: peak memory grows with the number of runs"; exit 1; }
