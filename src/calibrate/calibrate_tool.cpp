@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "calibrate/analysis_tables.h"
@@ -13,8 +14,8 @@
 #include "calibrate/calibration_report.h"
 #include "calibrate/fields.h"
 #include "calibrate/input_error.h"
-#include "calibrate/progress_line.h"
 #include "calibrate/tool_support.h"
+#include "cli/progress.h"
 #include "report/format.h"
 
 namespace tarven {
@@ -70,15 +71,15 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
   console.out << ", at most " << budget << " evaluations, " << threads << " thread"
               << (threads == 1 ? "" : "s") << std::endl;
 
-  EvaluationProgress progress(console.err, console.errIsTerminal, "evaluations");
+  std::optional<ProgressLine> progress;  // on a terminal only
+  if (console.errIsTerminal) progress.emplace(console.err, "evaluation", "evaluations", budget);
   const auto started = std::chrono::steady_clock::now();
   CalibrationOptions used = options;
   used.threads = threads;
-  const CalibrationResult result =
-      calibrate(problem, used, [&](long done, long total, double best) {
-        progress.update(done, total, "best RMSE " + fixed(best, 2) + " days");
-      });
-  progress.finish();
+  const CalibrationResult result = calibrate(problem, used, [&](long done, long, double best) {
+    if (progress) progress->update(done, "best RMSE " + fixed(best, 2) + " days");
+  });
+  progress.reset();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

@@ -109,6 +109,11 @@ void ProgressLine::advance(long long count) {
   draw(text(now, false));
 }
 
+void ProgressLine::update(long long done, std::string_view note) {
+  note_ = note;
+  advance(done - done_);
+}
+
 void ProgressLine::finish() {
   if (finished_) return;
   finished_ = true;
@@ -131,6 +136,7 @@ std::string ProgressLine::text(double now, bool final) const {
   } else if (total_ && rate > 0 && *total_ >= done_) {
     line += ", " + durationText(static_cast<double>(*total_ - done_) / rate) + " left";
   }
+  if (!note_.empty()) line += ", " + note_;
   return line;
 }
 

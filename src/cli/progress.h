@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace tarven {
 
@@ -36,6 +37,9 @@ class ProgressLine {
 
   // `count` more are done.
   void advance(long long count = 1);
+  // `done` are done in all; `note` follows the counts on the line ("best
+  // RMSE 3.10 days", say) until the next update.
+  void update(long long done, std::string_view note = {});
   // Draws the final line and ends it (when a line was drawn at all); once.
   void finish();
   // A stream to the terminal for messages while the line is shown.
@@ -52,6 +56,7 @@ class ProgressLine {
   std::ostream& terminal_;
   std::string one_, many_;
   std::optional<long long> total_;
+  std::string note_;
   Clock clock_;
   double start_;
   double lastDraw_;

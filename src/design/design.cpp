@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/messages.h"
 #include "cli/command_line.h"
 #include "io/tokens.h"
 
@@ -335,7 +336,7 @@ int designMain(const std::vector<std::string>& arguments, FileSystem& files, std
     if (!names.insert(run.name).second)
       return wrongUse("two runs would be named " + run.name +
                       " (weather files of one name in two folders?)");
-    if (!force && files.openFile(folder + run.name + ".txt"))
+    if (!force && files.identify(folder + run.name + ".txt"))
       return wrongUse(folder + run.name + ".txt exists; give --force to replace it");
     try {
       formatRunInput(run.input);
@@ -343,34 +344,37 @@ int designMain(const std::vector<std::string>& arguments, FileSystem& files, std
       return wrongUse(run.name + ": " + unwritable.what());
     }
   }
-  if (!force && files.openFile(listName))
+  if (!force && files.identify(listName))
     return wrongUse(listName + " exists; give --force to replace it, or --list another name");
   if (!folder.empty() && !makeFolder(folder)) {
     err << "tarven-design: cannot make the folder " << folder << '\n';
     return exitRunFailed;
   }
 
-  // the base run input and the design are never written over
+  // the base run input and the design are never written over, whatever
+  // names the runs get; the run list comes last, once every file it names is
+  // there
   std::vector<FileIdentity> keep;
   for (const std::string* input : {&baseName, &designName})
-    if (const std::optional<FileIdentity> id = files.identify(*input)) keep.push_back(*id);
-  const auto cannotWrite = [&](const std::string& name, const WriteResult& result) {
-    err << "tarven-design: cannot write " << name;
-    if (result.error != 0) err << ": " << std::strerror(result.error);
-    if (result.status == WriteStatus::isKept) err << ": it is an input of the design";
-    err << '\n';
-    return exitRunFailed;
+    if (const auto identity = files.identify(*input)) keep.push_back(*identity);
+  const auto written = [&](const std::string& name, const WriteResult& result) {
+    if (result.ok()) return true;
+    err << "tarven-design: "
+        << messages::cannotWrite(name, result.status == WriteStatus::isKept
+                                           ? "it is an input of the design"
+                                           : std::strerror(result.error))
+        << '\n';
+    return false;
   };
-  std::string listText;
+  std::string list;
   for (std::size_t i = 0; i < size; ++i) {
     const DesignRun run = designRun(base, factors, i, folder);
     const std::string name = folder + run.name + ".txt";
-    const WriteResult written = files.writeFile(name, formatRunInput(run.input), keep);
-    if (!written.ok()) return cannotWrite(name, written);
-    listText += name + '\n';
+    if (!written(name, files.writeFile(name, formatRunInput(run.input), keep)))
+      return exitRunFailed;
+    list += name + '\n';
   }
-  const WriteResult listWritten = files.writeFile(listName, listText, keep);
-  if (!listWritten.ok()) return cannotWrite(listName, listWritten);
+  if (!written(listName, files.writeFile(listName, list, keep))) return exitRunFailed;
   std::string shape;
   for (const DesignFactor& factor : factors)
     shape += (shape.empty() ? "" : " x ") + std::to_string(factor.levels.size()) + " " +

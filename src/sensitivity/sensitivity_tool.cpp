@@ -3,9 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "calibrate/analysis_tables.h"
-#include "calibrate/progress_line.h"
+#include "cli/progress.h"
 #include "sensitivity/sensitivity_report.h"
 
 namespace tarven {
@@ -62,12 +63,14 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
               << ": " << runs << " runs on " << threads << " thread" << (threads == 1 ? "" : "s")
               << std::endl;
 
-  EvaluationProgress progress(console.err, console.errIsTerminal, "runs");
+  std::optional<ProgressLine> progress;  // on a terminal only
+  if (console.errIsTerminal) progress.emplace(console.err, "run", "runs", runs);
   const auto started = std::chrono::steady_clock::now();
   const SensitivityResult result =
-      analyseSensitivity(problem, method, n, settings.seed, threads,
-                         [&](long done, long total) { progress.update(done, total); });
-  progress.finish();
+      analyseSensitivity(problem, method, n, settings.seed, threads, [&](long done, long) {
+        if (progress) progress->update(done);
+      });
+  progress.reset();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   console.out << "Ran " << runs << " runs and estimated the indices in " << fixed(seconds, 2)

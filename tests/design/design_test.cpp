@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
@@ -196,29 +197,31 @@ TEST(Design, NothingIsWrittenWhenTheToolRefuses) {
 }
 
 TEST(Design, AFileThatCannotBeWrittenIsAFailure) {
-  struct ReadOnlyFiles : MemoryFileSystem {
-    WriteResult writeFile(const std::string&, std::string_view,
-                          std::span<const FileIdentity>) override {
-      return {WriteStatus::notOpened, EACCES, 0};
-    }
-  } readOnly;
-  readOnly.files = baseAndDesign("stemType\n1\n2\n");
+  // a full disk at the second run input: no run list names the runs
+  DesignOutcome full;
+  full.files.files = baseAndDesign("stemType\n1\n2\n");
+  full.files.failingWrites["stem2.txt"] = ENOSPC;
   std::ostringstream out, err;
-  EXPECT_EQ(designMain({"base.txt", "design.csv"}, readOnly, out, err,
-                       [](const std::string&) { return true; }),
-            1);
-  EXPECT_EQ(err.str(), "tarven-design: cannot write stem1.txt: Permission denied\n");
-  const DesignOutcome noFolder = [&] {
-    DesignOutcome run;
-    run.files.files = baseAndDesign("stemType\n1\n");
-    std::ostringstream o, e;
-    run.status = designMain({"base.txt", "design.csv", "--folder", "x"}, run.files, o, e,
-                            [](const std::string&) { return false; });
-    run.err = e.str();
-    return run;
-  }();
+  full.status = designMain({"base.txt", "design.csv"}, full.files, out, err,
+                           [](const std::string&) { return true; });
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(err.str(), "tarven-design: cannot write stem2.txt: No space left on device\n");
+  EXPECT_EQ(full.files.files.count("run.txt"), 0u);
+  // a run named as the base run input is not written over it
+  const DesignOutcome named = design(
+      {{"stem1.txt", testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / "ny_planting.txt")},
+       {"design.csv", "stemType\n1\n"}},
+      {"stem1.txt", "design.csv", "--force"});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, "tarven-design: cannot write stem1.txt: it is an input of the design\n");
+  // a folder that cannot be made
+  DesignOutcome noFolder;
+  noFolder.files.files = baseAndDesign("stemType\n1\n");
+  std::ostringstream o, e;
+  noFolder.status = designMain({"base.txt", "design.csv", "--folder", "x"}, noFolder.files, o, e,
+                               [](const std::string&) { return false; });
   EXPECT_EQ(noFolder.status, 1);
-  EXPECT_EQ(noFolder.err, "tarven-design: cannot make the folder x/\n");
+  EXPECT_EQ(e.str(), "tarven-design: cannot make the folder x/\n");
 }
 
 }  // namespace

@@ -89,7 +89,14 @@ PROGRAMS = {
         wrong=[["--verbose"], ["--runs", "3"], ["--runs", "many"]],
         fails=None,
         works=None),
+    # built when NLopt and Boost are there; their runs are tested on their own
+    "tarven-calibrate": dict(command=built("tarven-calibrate"), wrong=[["--verbose"]],
+                             fails=None, works=None),
+    "tarven-sensitivity": dict(command=built("tarven-sensitivity"), wrong=[["--verbose"]],
+                               fails=None, works=None),
 }
+PROGRAMS = {name: how for name, how in PROGRAMS.items()
+            if how["command"][0] != os.path.join(BUILD, name) or os.path.exists(how["command"][0])}
 
 
 class CommandLines(unittest.TestCase):
