@@ -33,26 +33,26 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
   if (!tarven::setUpStandardStreams()) return 1;
+  tarven::DescriptorOutputStream out(STDOUT_FILENO);
+  bool errLineOpen = false;
+  const tarven::Console console{std::cin, out, std::cerr, &errLineOpen};
+  int status = 0;
   if (argc > 1) {
     const std::string_view argument = argv[1];
     if (argc == 2 && (argument == "--help" || argument == "-h")) {
-      std::cout << usage;
-      return 0;
+      out << usage;
+    } else if (argc == 2 && argument == "--version") {
+      out << "tarven " << tarven::programVersion << '\n';
+    } else {
+      std::cerr << "tarven: takes no argument but --help or --version (got '" << argument << "')\n"
+                << usage;
+      return 2;
     }
-    if (argc == 2 && argument == "--version") {
-      std::cout << "tarven " << tarven::programVersion << '\n';
-      return 0;
-    }
-    std::cerr << "tarven: takes no argument but --help or --version (got '" << argument << "')\n"
-              << usage;
-    return 2;
+  } else {
+    std::cin.tie(&out);
+    tarven::DiskFileSystem files;
+    status = tarven::runProgram(console, files, tarven::localTimeNow);
   }
-  tarven::DescriptorOutputStream out(STDOUT_FILENO);
-  std::cin.tie(&out);
-  tarven::DiskFileSystem files;
-  bool errLineOpen = false;
-  const tarven::Console console{std::cin, out, std::cerr, &errLineOpen};
-  const int status = tarven::runProgram(console, files, tarven::localTimeNow);
   out.flush();
   if (out.error() != 0) {
     tarven::writeErrorLine(

@@ -11,13 +11,17 @@
 #   killed-batch             tarven-batch --stages --daily killed with SIGKILL
 # A case that cannot be made here (no root for a mount, no flock) is skipped
 # with exit status 77, never passed.
-# Usage: file_faults_test.sh CASE TARVEN TARVEN_BATCH TARVEN_CHECK EXAMPLES
+# Usage: file_faults_test.sh CASE TARVEN TARVEN_BATCH TARVEN_CHECK EXAMPLES [TOOL...]
+# (each TOOL, a program of its own such as tarven-design, is asked for --help
+# with standard output on /dev/full)
 set -euo pipefail
 check=$1
 tarven=$(realpath "$2")
 batch=$(realpath "$3")
 checker=$(realpath "$4")
 examples=$(realpath "$5")
+shift 5
+tools=("$@")
 work=$(mktemp -d)
 mounted=()
 started=()  # processes this test started in the background
@@ -91,6 +95,18 @@ tarven|1|
 tarven-batch|2|--stages stages.csv
 tarven-check|2|
 EOF
+    # the help of every program is its output too
+    for path in "$tarven" "${tools[@]}"; do
+      program=$(basename "$path")
+      set +e
+      "$path" --help > /dev/full 2> "$work/help-err.txt"
+      got=$?
+      set -e
+      [ "$got" != 0 ] || fail "$program --help: exit status 0 with its text lost"
+      [ "$(cat "$work/help-err.txt")" = "$program: cannot write standard output: No space left on device" ] ||
+        fail "$program --help: standard error: $(cat "$work/help-err.txt")"
+      echo "$program --help: exit status $got and the message"
+    done
     # tarven ends at the start prompt it could not show: no run, no output file
     ! ls "$work/tarven"/*.out > /dev/null 2>&1 || fail "tarven did runs after its prompt was lost"
     # tarven-batch does its runs: every output file and row is there
