@@ -12,14 +12,13 @@ usage: plot_season_test.py TARVEN_BATCH EXAMPLES_FOLDER PLOT_SEASON
 """
 
 import csv
-import importlib.machinery
-import importlib.util
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -33,10 +32,10 @@ RUNS = ["ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"]
 
 def plot_module():
     """tools/plot-season as a module, to look at the data it hands to gnuplot."""
-    loader = importlib.machinery.SourceFileLoader("plot_season", PLOT)
-    spec = importlib.util.spec_from_loader("plot_season", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    module = types.ModuleType("plot_season")
+    module.__file__ = PLOT
+    with open(PLOT, encoding="utf-8") as source:
+        exec(compile(source.read(), PLOT, "exec"), module.__dict__)
     return module
 
 
