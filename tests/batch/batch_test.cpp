@@ -11,28 +11,14 @@
 
 #include "io/calendar.h"
 #include "report/format.h"
+#include "support/batch_runner.h"
 #include "support/program_runner.h"
 
 namespace tarven {
 namespace {
 
-struct BatchRun {
-  MemoryFileSystem files;
-  std::string out, err;
-  int status = -1;
-};
-
-BatchRun batch(const std::map<std::string, std::string>& files,
-               const std::vector<std::string>& arguments) {
-  BatchRun run;
-  run.files.files = files;
-  std::istringstream in;
-  std::ostringstream out, err;
-  run.status = batchMain(arguments, {in, out, err}, run.files, testing::fixedTime);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+using testing::batch;
+using testing::BatchRun;
 
 // The interactive program's console output of its runs: what it prints
 // between the answer "1" and the restart prompt.

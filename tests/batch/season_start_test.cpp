@@ -7,28 +7,14 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "support/batch_runner.h"
 #include "support/program_runner.h"
 
 namespace tarven {
 namespace {
 
-struct BatchRun {
-  MemoryFileSystem files;
-  std::string out, err;
-  int status = -1;
-};
-
-BatchRun batch(const std::map<std::string, std::string>& files,
-               const std::vector<std::string>& arguments) {
-  BatchRun run;
-  run.files.files = files;
-  std::istringstream in;
-  std::ostringstream out, err;
-  run.status = batchMain(arguments, {in, out, err}, run.files, testing::fixedTime);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+using testing::batch;
+using testing::BatchRun;
 
 std::map<std::string, std::string> newYorkRuns() {
   std::map<std::string, std::string> files;
