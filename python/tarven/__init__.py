@@ -38,7 +38,7 @@ WEATHER_COLUMNS = ("year", "day", "month", "doy", "rain_mm", "tmax_c", "tmin_c",
 STAGES = ("planting", "radicle", "emergence", "v0", "unifoliate", "r0", "r1", "r35", "r5", "r7")
 
 # Columns that a weather frame may leave out, and the value of "not observed"
-# that tools/csv2weather writes for them.
+# that tarven-csv2weather writes for them.
 _OPTIONAL_WEATHER = {"rain_mm": -99.0, "srad_mj": -99.0, "wind_kmh": -99.0, "tdew_c": -99.0,
                      "et0_mm": -99.0}
 _NOT_OBSERVED = -99.0

@@ -61,12 +61,20 @@ int writeAll(int descriptor, std::string_view bytes) {
 // Opens a file to read when it is a regular file. O_NONBLOCK keeps the open
 // of a FIFO from waiting for a writer; a FIFO, a device or a directory is
 // then closed again. -1 when the file cannot be read.
+// errno says why: ENOENT for a name that names no file, EISDIR for a file
+// that is no regular file.
 int openRegularFile(const std::string& path, struct stat& status) {
-  if (!usablePath(path)) return -1;
+  if (!usablePath(path)) {
+    errno = ENOENT;
+    return -1;
+  }
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return -1;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  const bool statusRead = ::fstat(descriptor, &status) == 0;
+  if (!statusRead || !S_ISREG(status.st_mode)) {
+    const int error = statusRead ? EISDIR : errno;
     ::close(descriptor);
+    errno = error;
     return -1;
   }
   return descriptor;
@@ -296,24 +304,25 @@ FileRead DiskFileSystem::readFile(const std::string& path, std::string& contents
   contents.clear();
   struct stat status;
   const int descriptor = openRegularFile(path, status);
-  if (descriptor < 0) return FileRead{};
+  if (descriptor < 0) return FileRead{false, false, errno};
   // room for the whole file and one byte more, so that the read that finds
   // its end needs no second allocation
   const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
   contents.resize(std::min(readLimit, size + 1));
   std::size_t have = 0;
   bool failed = false;
+  int error = 0;
   for (;;) {
     if (have == contents.size()) {  // the file grew since, or is longer than it says
       if (have >= readLimit) break;
       contents.resize(std::min(readLimit, std::max<std::size_t>(2 * have, 4096)));
     }
     const ssize_t got = readSome(descriptor, contents.data() + have, contents.size() - have);
-    if (got < 0) failed = true;
+    if (got < 0) failed = true, error = errno;
     if (got <= 0) break;
     have += static_cast<std::size_t>(got);
   }
-  FileRead read{!failed, false};
+  FileRead read{!failed, false, error};
   if (!failed && have >= readLimit) {
     char more;
     read.cutAtLimit = readSome(descriptor, &more, 1) > 0;
@@ -433,7 +442,7 @@ FileRead MemoryFileSystem::readFile(const std::string& path, std::string& conten
   auto found = usablePath(path) ? files.find(path) : files.end();
   if (found == files.end()) {
     contents.clear();
-    return FileRead{};
+    return FileRead{false, false, ENOENT};
   }
   contents = found->second.substr(0, readLimit);
   return FileRead{true, found->second.size() > readLimit};

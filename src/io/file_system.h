@@ -75,6 +75,7 @@ class OutputFile {
 struct FileRead {
   bool opened = false;
   bool cutAtLimit = false;
+  int error = 0;  // the system's error number when not opened (EISDIR for no regular file)
   explicit operator bool() const { return opened; }
 };
 

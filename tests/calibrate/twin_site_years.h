@@ -3,7 +3,7 @@
 // calibration and the sensitivity analysis: New York 2013 and 2015 and
 // Seattle 2014, each with the cultivar of examples/ny_planting.txt. The
 // weather files of 2015 and 2014 are those of examples/; NEWYORK_2013.txt
-// beside this file was made from data/ with tools/csv2weather
+// beside this file was made from data/ with tarven-csv2weather
 // data/daily-weather-newyork-seattle-2012-2015.csv --location "New York"
 // --year 2013 --site NEWYORK --latitude 40.78 --longitude -73.97
 // --elevation 40 -o NEWYORK_2013.txt

@@ -72,7 +72,11 @@ TEST(DiskFileSystem, OnlyRegularFilesAreRead) {
        {fifo, folder.path / "weather.txt", fs::path("/dev/zero"), folder.path / "zero.txt",
         fs::path("/dev/null"), folder.path / "missing.txt", fs::path()}) {
     std::string contents = "left over";
-    EXPECT_FALSE(files.readFile(path.string(), contents)) << path;
+    const FileRead read = files.readFile(path.string(), contents);
+    EXPECT_FALSE(read) << path;
+    // why, as a message says it: no such file, or no regular file
+    const bool absent = path.empty() || path.filename() == "missing.txt";
+    EXPECT_EQ(read.error, absent ? ENOENT : EISDIR) << path;
     EXPECT_EQ(contents, "") << path;
     EXPECT_EQ(files.openFile(path.string()), nullptr) << path;
   }

@@ -5,7 +5,6 @@ tarven-batch --season-start gives, from a file or from a data frame."""
 import csv
 import os
 import subprocess
-import sys
 
 import pandas as pd
 import pytest
@@ -18,9 +17,9 @@ OBSERVATIONS = os.path.join(SOURCE, "data", "daily-weather-newyork-seattle-2012-
 
 @pytest.fixture(scope="module")
 def years(tmp_path_factory):
-    """New York from 2013 to 2015 in one weather file, made by tools/csv2weather."""
+    """New York from 2013 to 2015 in one weather file, made by tarven-csv2weather."""
     path = tmp_path_factory.mktemp("season") / "NEWYORK_2013_2015.txt"
-    subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "csv2weather"), OBSERVATIONS,
+    subprocess.run([os.environ["TARVEN_CSV2WEATHER"], OBSERVATIONS,
                     "--location", "New York", "--from", "2013-01-01", "--to", "2015-12-31",
                     "--site", "NEWYORK", "--latitude", "40.78", "-o", str(path)], check=True)
     return path

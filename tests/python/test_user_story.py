@@ -43,7 +43,7 @@ def weathers():
 
 
 def test_weather_from_the_observations_is_that_of_the_weather_file(weathers):
-    """The same observations through tools/csv2weather (examples/) and through
+    """The same observations through tarven-csv2weather (examples/) and through
     a data frame give the same season."""
     observed = pd.read_csv(OBSERVATIONS, parse_dates=["date"])
     days = observed[(observed.location == "New York") & (observed.date.dt.year == 2015)]

@@ -63,8 +63,8 @@ PROGRAMS = {
                               "--list", "design.txt"]),  # a folder where a file is
         works=dict(arguments=["ny_planting.txt", "design.csv", "--folder", "runs",
                               "--list", "design.txt"])),
-    "csv2weather": dict(
-        command=script("csv2weather"),
+    "tarven-csv2weather": dict(
+        command=built("tarven-csv2weather"),
         wrong=[["--verbose"], [DATA], [DATA, "--location", "New York", "--year", "2015",
                                        "--site", "NY", "--latitude", "95"]],
         fails=dict(arguments=[DATA, "--location", "Paris", "--year", "2015", "--site", "P",

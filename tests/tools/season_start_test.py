@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Seasons across the year's end, end to end: tools/csv2weather writes weather
+"""Seasons across the year's end, end to end: tarven-csv2weather writes weather
 of several years from data/, and tarven-batch --season-start runs seasons
 from it.
 
