@@ -381,7 +381,7 @@ CLI::Validator decimalWord(const std::string& name, std::optional<double> low = 
         text = word;
         return "";
       },
-      "NUMBER");
+      "");
 }
 
 // A whole number as the command line may write it: blanks around it, a
@@ -425,10 +425,13 @@ int csv2weatherMain(const std::vector<std::string>& arguments, FileSystem& files
       [](const std::string& text) {
         return parseDay(text) ? std::string() : "date must be YYYY-MM-DD, got " + inQuotes(text);
       },
-      "DATE");
-  app.add_option("CSV", conversion.csvName, "Daily observations CSV file")->required();
+      "");
+  app.add_option("CSV", conversion.csvName, "Daily observations CSV file")
+      ->type_name("FILE")
+      ->required();
   app.add_option("--location", conversion.location,
                  "Location as written in the CSV, e.g. \"New York\"")
+      ->type_name("NAME")
       ->required();
   CLI::Option* year = app.add_option_function<std::string>(
                              "--year",
@@ -446,7 +449,7 @@ int csv2weatherMain(const std::vector<std::string>& arguments, FileSystem& files
                                   return "year must lie between 1 and 9999, got " + *digits;
                                 return "";
                               },
-                              "YEAR"));
+                              ""));
   app.add_option_function<std::string>(
          "--from", [&from](const std::string& text) { from = parseDay(text); },
          "First day to convert, YYYY-MM-DD (with --to)")
@@ -460,6 +463,7 @@ int csv2weatherMain(const std::vector<std::string>& arguments, FileSystem& files
       ->check(dateWord);
   app.add_option("--site", conversion.header.site,
                  "Site name for the header, one word without blanks")
+      ->type_name("NAME")
       ->required()
       ->check(CLI::Validator(
           [](const std::string& site) -> std::string {
@@ -469,26 +473,30 @@ int csv2weatherMain(const std::vector<std::string>& arguments, FileSystem& files
                      " (a blank would shift the latitude out of its header position)";
             return "";
           },
-          "NAME"));
+          ""));
   app.add_option("--latitude", conversion.header.latitude,
                  "Site latitude in degrees, north positive")
+      ->type_name("DEGREES")
       ->required()
       ->check(decimalWord("latitude", -90.0, 90.0));
   app.add_option("--longitude", conversion.header.longitude,
                  "Site longitude in degrees, east positive (default -99.0, unknown)")
+      ->type_name("DEGREES")
       ->check(decimalWord("longitude", -180.0, 180.0));
   app.add_option("--elevation", conversion.header.elevation,
                  "Site elevation in metres (default -99.0, unknown)")
+      ->type_name("METRES")
       ->check(decimalWord("elevation"));
   app.add_option("--source", conversion.header.source,
                  "Data source word for the header (default NOAA-CDO)")
+      ->type_name("WORD")
       ->check(CLI::Validator(
           [](const std::string& word) {
             return word.empty() || hasSpace(word)
                        ? "must be one word without blanks, got " + inQuotes(word)
                        : std::string();
           },
-          "WORD"));
+          ""));
   app.add_option("-o,--output", conversion.output,
                  "Weather file to write (default: standard output)")
       ->type_name("FILE");
