@@ -135,8 +135,6 @@ std::optional<CalendarDate> parseDay(std::string_view text) {
   return date;
 }
 
-long long dayNumber(const CalendarDate& date) { return daysFromCivil(date); }
-
 // The last of the days that --year writes: the 365th day of the year.
 CalendarDate lastOfYear(int year) { return *dateOfDayOfYear(year, seasonRecords); }
 
@@ -209,7 +207,7 @@ std::vector<WeatherDay> observedWeatherDays(std::string_view csvText,
             (found.empty() ? "none" : found);
     return {};
   }
-  const long long first = dayNumber(conversion.first), last = dayNumber(conversion.last);
+  const long long first = daysFromCivil(conversion.first), last = daysFromCivil(conversion.last);
   std::map<long long, ObservedDay> observed;  // by day number
   std::set<std::string> locations;
   std::set<int> years;
@@ -232,7 +230,7 @@ std::vector<WeatherDay> observedWeatherDays(std::string_view csvText,
       return {};
     }
     years.insert(date->year);
-    const long long day = dayNumber(*date);
+    const long long day = daysFromCivil(*date);
     if (day < first || day > last) continue;
     ObservedDay values;
     if (!readNumber(field("precipitation"), "precipitation", where, values.rain, error) ||
@@ -272,7 +270,7 @@ std::vector<WeatherDay> observedWeatherDays(std::string_view csvText,
   }
   if (observed.empty()) {
     const bool oneYear = conversion.first.month == 1 && conversion.first.day == 1 &&
-                         last == dayNumber(lastOfYear(conversion.first.year));
+                         last == daysFromCivil(lastOfYear(conversion.first.year));
     std::vector<std::string> present;
     for (int year : years) present.push_back(std::to_string(year));
     error = "no " +
@@ -505,7 +503,7 @@ int csv2weatherMain(const std::vector<std::string>& arguments, FileSystem& files
       throw CLI::ValidationError("one of the arguments --year --from is required");
     if (from.has_value() != to.has_value())
       throw CLI::ValidationError("--from and --to go together");
-    if (from && dayNumber(*to) < dayNumber(*from))
+    if (from && daysFromCivil(*to) < daysFromCivil(*from))
       throw CLI::ValidationError("--to " + isoDate(*to) + " lies before --from " + isoDate(*from));
   });
   if (const std::optional<int> status = parseArguments(app, arguments, out, err)) return *status;
