@@ -2,34 +2,16 @@
 // analysts and data frames write it, every fault at its file, line and
 // column, and run input fields set by name in their own types.
 
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
 
 #include <gtest/gtest.h>
 
-#include "calibrate/csv_table.h"
+#include "analysis/input_error.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
 #include "io/run_input.h"
 
 namespace tarven {
 namespace {
-
-TEST(CsvTable, ReadsQuotedFieldsBlanksLineEndsAndByteOrderMark) {
-  const CsvTable table =
-      parseCsvTable("t.csv",
-                    "\xEF\xBB\xBFrun_input,stage , date\r\n\r\n\"a,b.txt\", r1 ,2015-06-01\r\n"
-                    "plain.txt,\"r7\",2015-09-01");
-  ASSERT_EQ(table.header.cells.size(), 3u);
-  EXPECT_EQ(table.header.cells[1].text, "stage");
-  EXPECT_EQ(table.header.cells[2].column, 19);
-  ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[0].line, 3);  // the blank line is skipped, not renumbered
-  EXPECT_EQ(table.rows[0].cells[0].text, "a,b.txt");
-  EXPECT_EQ(table.rows[0].cells[1].text, "r1");
-  EXPECT_EQ(table.rows[0].cells[1].column, 12);
-  EXPECT_EQ(table.rows[0].cells[2].column, 16);
-  EXPECT_EQ(table.rows[1].cells[1].text, "r7");
-}
 
 struct BadTable {
   const char* what;

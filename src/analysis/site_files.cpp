@@ -1,0 +1,75 @@
+#include "analysis/site_files.h"
+
+#include "analysis/analysis_tables.h"
+#include "analysis/input_error.h"
+#include "io/diagnostic.h"
+
+namespace tarven {
+
+namespace {
+
+std::string weatherUnreadable(const std::string& weatherFile, const std::string& runInputFile) {
+  return runInputFile + ": error: its weather file '" + weatherFile + "' cannot be read";
+}
+
+// RunFailure when the weather's reading stopped early, or its first or last
+// record holds no date of the calendar.
+void checkWholeWeather(const WeatherFile& weather, const std::string& weatherFile) {
+  if (weather.readingStop) throw RunFailure(diagnosticLine(*weather.readingStop));
+  for (const WeatherDay* day : {&weather.records.front(), &weather.records.back()})
+    if (!isCountableDate({day->year, day->month, day->day}))
+      throw RunFailure(weatherFile + ": error: record " +
+                       std::to_string(day == &weather.records.front() ? 1 : seasonRecords) +
+                       " holds no date of the calendar");
+}
+
+}  // namespace
+
+RunInput readWholeRunInput(FileSystem& files, const std::string& path,
+                           const std::string& unreadable) {
+  const LoadedRunInput loaded = loadRunInput(files, path);
+  if (!loaded.opened) throw RunFailure(unreadable);
+  if (loaded.readingStop) throw RunFailure(diagnosticLine(*loaded.readingStop));
+  return loaded.input;
+}
+
+WeatherFile readWholeWeather(FileSystem& files, const std::string& weatherFile,
+                             const std::string& runInputFile) {
+  WeatherFile weather = loadWeather(files, weatherFile);
+  if (!weather.opened) throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
+  checkWholeWeather(weather, weatherFile);
+  return weather;
+}
+
+SiteYearSource siteYearFiles(FileSystem& files) {
+  return {[&files](const std::string& name, const std::string& unreadable) {
+            return readWholeRunInput(files, name, unreadable);
+          },
+          [&files](const std::string& weatherFile, const std::string& runInputFile) {
+            return readWholeWeather(files, weatherFile, runInputFile);
+          }};
+}
+
+SiteYearSource givenSiteYears(const GivenSiteYears& given) {
+  return {[&given](const std::string& name, const std::string& unreadable) {
+            const auto found = given.runInputs.find(name);
+            if (found == given.runInputs.end()) throw RunFailure(unreadable);
+            return found->second;
+          },
+          [&given](const std::string& weatherFile, const std::string& runInputFile) {
+            const auto found = given.weather.find(weatherFile);
+            if (found == given.weather.end())
+              throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
+            checkWholeWeather(found->second, weatherFile);
+            return found->second;
+          }};
+}
+
+StageStatusTexts stageStatusTexts(const RunInput& input, const SimulatedRun& run) {
+  const StageStatuses statuses = stageStatuses(input, run);
+  StageStatusTexts texts;
+  for (std::size_t i = 0; i < stageFields.size(); ++i) texts[i] = stageStatusText(statuses[i]);
+  return texts;
+}
+
+}  // namespace tarven
