@@ -39,6 +39,20 @@ void addAnalysisToolOptions(CLI::App& app, AnalysisToolOptions& options,
   app.add_option("--out", options.out, "folder for the results (made when missing)")->required();
 }
 
+std::string readInputFile(FileSystem& files, const std::string& path) {
+  std::string text;
+  if (!files.readFile(path, text)) throw UsageError(path + " cannot be read");
+  return text;
+}
+
+ObservationTable readObservations(FileSystem& files, const std::string& path) {
+  return parseObservations(path, readInputFile(files, path));
+}
+
+std::vector<ParameterRange> readParameterRanges(FileSystem& files, const std::string& path) {
+  return parseParameterRanges(path, readInputFile(files, path));
+}
+
 std::string fixedText(double value, int decimals) {
   if (std::isnan(value)) return "NaN";
   char text[64];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_tables.h"
 #include "analysis/gnuplot.h"
 #include "analysis/output_folder.h"
 #include "cli/progress.h"
@@ -34,6 +35,13 @@ void describeAnalysisTool(CLI::App& app, const std::string& paths);
 // Adds --seed (with its help `seedHelp`), --threads, --figure and --out.
 void addAnalysisToolOptions(CLI::App& app, AnalysisToolOptions& options,
                             const std::string& seedHelp);
+
+// The text of an input file; UsageError when it cannot be read.
+std::string readInputFile(FileSystem& files, const std::string& path);
+// The tables of the files --observations and --parameters name; UsageError
+// when one cannot be read, InputError at the place of a fault in it.
+ObservationTable readObservations(FileSystem& files, const std::string& path);
+std::vector<ParameterRange> readParameterRanges(FileSystem& files, const std::string& path);
 
 // A number with `decimals` decimals ("3.10"), or "NaN".
 std::string fixedText(double value, int decimals);

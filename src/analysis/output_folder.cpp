@@ -17,12 +17,6 @@ void writeOutput(const OutputFolder& out, const std::string& name, std::string_v
   throw std::runtime_error(path + ": cannot be written (" + why + ")");
 }
 
-std::string readInputFile(FileSystem& files, const std::string& path) {
-  std::string text;
-  if (!files.readFile(path, text)) throw UsageError(path + " cannot be read");
-  return text;
-}
-
 void checkOutputFolder(const std::filesystem::path& folder, const std::vector<std::string>& names,
                        const std::vector<std::string>& inputs) {
   namespace fs = std::filesystem;

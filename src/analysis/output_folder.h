@@ -26,9 +26,6 @@ struct OutputFolder {
 // cannot be written whole.
 void writeOutput(const OutputFolder& out, const std::string& name, std::string_view contents);
 
-// The text of an input file; UsageError when it cannot be read.
-std::string readInputFile(FileSystem& files, const std::string& path);
-
 // UsageError when `folder` exists and is not a folder, when one of the
 // files to be written there is a folder, or would replace one of `inputs`.
 void checkOutputFolder(const std::filesystem::path& folder, const std::vector<std::string>& names,

@@ -50,18 +50,21 @@ SiteYearSource siteYearFiles(FileSystem& files) {
           }};
 }
 
-SiteYearSource givenSiteYears(const GivenSiteYears& given) {
-  return {[&given](const std::string& name, const std::string& unreadable) {
+SiteYearSource givenSiteYears(const GivenSiteYears& given, const SiteYearSource& otherwise) {
+  return {[&given, otherwise](const std::string& name, const std::string& unreadable) {
             const auto found = given.runInputs.find(name);
-            if (found == given.runInputs.end()) throw RunFailure(unreadable);
-            return found->second;
+            if (found != given.runInputs.end()) return found->second;
+            if (otherwise.runInput) return otherwise.runInput(name, unreadable);
+            throw RunFailure(unreadable);
           },
-          [&given](const std::string& weatherFile, const std::string& runInputFile) {
+          [&given, otherwise](const std::string& weatherFile, const std::string& runInputFile) {
             const auto found = given.weather.find(weatherFile);
-            if (found == given.weather.end())
-              throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
-            checkWholeWeather(found->second, weatherFile);
-            return found->second;
+            if (found != given.weather.end()) {
+              checkWholeWeather(found->second, weatherFile);
+              return found->second;
+            }
+            if (otherwise.weather) return otherwise.weather(weatherFile, runInputFile);
+            throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
           }};
 }
 

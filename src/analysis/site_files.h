@@ -40,8 +40,9 @@ struct GivenSiteYears {
   std::map<std::string, RunInput> runInputs;
   std::map<std::string, WeatherFile> weather;
 };
-// The source of `given`, which must outlive it.
-SiteYearSource givenSiteYears(const GivenSiteYears& given);
+// The source of `given`, which must outlive it; what is not given is taken
+// from `otherwise` (siteYearFiles, say) when it has that, else missing.
+SiteYearSource givenSiteYears(const GivenSiteYears& given, const SiteYearSource& otherwise = {});
 
 // The run input file's 66 values. Throws RunFailure with `unreadable` when
 // the file cannot be read, and with the place and the reason when its

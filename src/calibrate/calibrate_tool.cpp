@@ -31,10 +31,8 @@ struct Settings {
 };
 
 int run(const Settings& settings, ToolConsole console, FileSystem& files) {
-  const ObservationTable observations =
-      parseObservations(settings.observations, readInputFile(files, settings.observations));
-  std::vector<ParameterRange> parameters =
-      parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
+  const ObservationTable observations = readObservations(files, settings.observations);
+  std::vector<ParameterRange> parameters = readParameterRanges(files, settings.parameters);
   const StageWeights weights = stageWeights(settings.stages, settings.weights);
   const CalibrationProblem problem =
       loadCalibrationProblem(files, observations, std::move(parameters), weights);

@@ -35,8 +35,7 @@ std::string padded(std::string text, std::size_t width) {
 int run(const Settings& settings, ToolConsole console, FileSystem& files) {
   const SensitivityMethod method =
       settings.method == "morris" ? SensitivityMethod::morris : SensitivityMethod::sobol;
-  std::vector<ParameterRange> parameters =
-      parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
+  std::vector<ParameterRange> parameters = readParameterRanges(files, settings.parameters);
   std::vector<SensitivityOutput> outputs = parseOutputs(settings.outputs);
   const SensitivityProblem problem =
       loadSensitivityProblem(files, settings.base, std::move(parameters), std::move(outputs));

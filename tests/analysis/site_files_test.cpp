@@ -59,6 +59,13 @@ TEST(GivenSiteYears, MakeTheProblemsTheirFilesMake) {
       loadSensitivityProblem(twin.files, twin.runInputs[0], ranges(), outputs);
   const SensitivityProblem baseFromMemory =
       sensitivityProblem(twin.runInputs[0], ranges(), outputs, givenSiteYears(twin.given));
+  // what is not given comes from the files, when they are asked
+  GivenSiteYears runInputsOnly = twin.given;
+  runInputsOnly.weather.clear();
+  const SensitivityProblem weatherFromFiles =
+      sensitivityProblem(twin.runInputs[0], ranges(), outputs,
+                         givenSiteYears(runInputsOnly, siteYearFiles(twin.files)));
+  EXPECT_EQ(weatherFromFiles.weather.records.back().tmax, baseFromFiles.weather.records.back().tmax);
   const std::vector<double> points = {0, 0, 0.3, 0.7, 1, 1};
   const std::vector<double> x = runDesign(baseFromMemory, points, 1),
                             y = runDesign(baseFromFiles, points, 1);
