@@ -19,6 +19,20 @@ struct BadTable {
   const char* message;  // what() of the InputError
 };
 
+// Each table's reading fails with its message.
+template <std::size_t N, class Read>
+void expectInputErrors(const BadTable (&cases)[N], Read read) {
+  for (const BadTable& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      read(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 TEST(AnalysisTables, ObservationFaultsNameFileLineAndColumn) {
   const BadTable cases[] = {
       {"missing column", "run_input,stage\nr.txt,r1\n",
@@ -44,15 +58,7 @@ TEST(AnalysisTables, ObservationFaultsNameFileLineAndColumn) {
        "obs.csv:2:1: error: cannot read this field: unknown escape sequence"},
       {"empty file", "", "obs.csv:1:1: error: no header line (the file is empty)"},
   };
-  for (const BadTable& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      parseObservations("obs.csv", c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  expectInputErrors(cases, [](const char* text) { parseObservations("obs.csv", text); });
 }
 
 TEST(AnalysisTables, ParameterFaultsNameFileLineAndColumn) {
@@ -81,15 +87,7 @@ TEST(AnalysisTables, ParameterFaultsNameFileLineAndColumn) {
        "p.csv:3:1: error: field 'R1Factor' is listed twice (first on line 2)"},
       {"no rows", "name,lower,upper\n", "p.csv:1:1: error: no field to vary (no rows)"},
   };
-  for (const BadTable& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      parseParameterRanges("p.csv", c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  expectInputErrors(cases, [](const char* text) { parseParameterRanges("p.csv", text); });
 }
 
 TEST(AnalysisTables, ReadsRangesAndObservations) {
