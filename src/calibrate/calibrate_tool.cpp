@@ -1,7 +1,6 @@
 #include "calibrate/calibrate_tool.h"
 
 #include "analysis/analysis_tool.h"
-#include "analysis/input_error.h"
 #include "calibrate/calibration.h"
 #include "calibrate/calibration_report.h"
 #include "calibrate/fields.h"

@@ -1,7 +1,6 @@
 #include "sensitivity/sensitivity_tool.h"
 
 #include "analysis/analysis_tool.h"
-#include "analysis/input_error.h"
 #include "cli/command_line.h"
 #include "sensitivity/sensitivity_report.h"
 
