@@ -225,7 +225,7 @@ std::string diagnosticLine(const Diagnostic& d, bool withPlace) {
 // does not keep, and what the checker found in its file. Never changed once
 // made, so runs on many threads share it.
 struct WeatherData {
-  WeatherFile file;
+  WeatherReading file;
   std::string source;  // file name, or empty for weather made from a data frame
   // columns 8, 10 and 11 of each record (solar radiation, dew point,
   // reference evapotranspiration), which the model reads past
@@ -300,14 +300,14 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
   const auto rain = real("rain_mm"), tmax = real("tmax_c"), tmin = real("tmin_c"),
              srad = real("srad_mj"), wind = real("wind_kmh"), tdew = real("tdew_c"),
              et0 = real("et0_mm");
-  WeatherFile& f = data->file;
+  WeatherReading& f = data->file;
   f.opened = true;
   f.headerComplete = true;
-  f.header = {site, latitude};
+  f.weather.header = {site, latitude};
   f.recordsRead = seasonRecords;
-  f.seasonOrder = seasonOrder;
+  f.weather.seasonOrder = seasonOrder;
   for (std::size_t k = 0; k < rows; ++k) {
-    WeatherDay& d = f.records[k];
+    WeatherDay& d = f.weather.days[k];
     d.year = static_cast<int>(year[k]);
     d.day = static_cast<int>(day[k]);
     d.month = static_cast<int>(month[k]);
@@ -321,7 +321,7 @@ SharedWeather weatherFromColumns(const std::string& site, double latitude, const
     d.tmean = (d.tmax + d.tmin) * 0.5;  // as the weather reader computes it
     data->unusedColumns.push_back({srad[k], tdew[k], et0[k]});
   }
-  classifyMeanTemperatures(f);  // as parsing does
+  classifyMeanTemperatures(f.weather);  // as parsing does
   return data;
 }
 
@@ -355,7 +355,7 @@ py::dict weatherColumns(const WeatherData& w) {
   std::vector<std::int64_t> year(n), day(n), month(n), doy(n), date(n);
   std::vector<double> rain(n), tmax(n), tmin(n), srad(n), wind(n), tdew(n), et0(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const WeatherDay& d = w.file.records[k];
+    const WeatherDay& d = w.file.weather.days[k];
     year[k] = d.year, day[k] = d.day, month[k] = d.month, doy[k] = d.calendarDoy;
     rain[k] = d.rain, tmax[k] = d.tmax, tmin[k] = d.tmin, wind[k] = d.wind;
     srad[k] = w.unusedColumns[k][0], tdew[k] = w.unusedColumns[k][1],
@@ -405,7 +405,7 @@ py::dict dailyColumns(const Run& run) {
   const Season& s = run.model.season;
   std::vector<std::int64_t> doy(seasonRecords), date(seasonRecords);
   for (int k = 1; k <= seasonRecords; ++k) {
-    const WeatherDay& rec = run.weather->file.records[k - 1];
+    const WeatherDay& rec = run.weather->file.weather.days[k - 1];
     doy[k - 1] = reportedDayOfRecord(s, k);
     date[k - 1] = epochDay(rec.year, rec.month, rec.day);
   }
@@ -422,7 +422,7 @@ py::dict dailyColumns(const Run& run) {
 // What the checker says of the run input's values and of its dates in this
 // weather (warnings only: an in-memory run input has no reading to stop),
 // without places, since it need not come from a file.
-void runInputWarnings(const RunInput& input, const WeatherFile& weather, py::list& out) {
+void runInputWarnings(const RunInput& input, const WeatherReading& weather, py::list& out) {
   RunInput writable = input;
   for (const RunInputField& field : runInputFields) {
     if (field.member.index() != 0) continue;
@@ -485,7 +485,7 @@ py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers
     throw py::value_error("run_many needs one weather and one name per run input");
   std::vector<RunTask> tasks;
   for (std::size_t i = 0; i < copies.size(); ++i)
-    tasks.push_back({&copies[i], &weatherOf[i]->file});
+    tasks.push_back({&copies[i], &weatherOf[i]->file.weather});
   std::vector<std::vector<TableCell>> rows(copies.size());
   {
     py::gil_scoped_release free;
@@ -559,11 +559,11 @@ py::list runManyColumns(const py::sequence& inputs, const py::sequence& weathers
 // every other file (weather files, run inputs named by path) from disk.
 struct AnalysisFiles : DiskFileSystem {
   std::map<std::string, std::string> given;
-  bool readFile(const std::string& path, std::string& contents) override {
+  FileRead readFile(const std::string& path, std::string& contents) override {
     const auto found = given.find(path);
     if (found == given.end()) return DiskFileSystem::readFile(path, contents);
     contents = found->second;
-    return true;
+    return FileRead{true, false};
   }
 };
 
@@ -737,12 +737,12 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
       .def_property_readonly("site",
                              [](const WeatherData& w) -> py::object {
                                if (!w.file.headerComplete) return py::none();
-                               return toPython(w.file.header.site);
+                               return toPython(w.file.weather.header.site);
                              })
       .def_property_readonly("latitude",
                              [](const WeatherData& w) -> py::object {
                                if (!w.file.headerComplete) return py::none();
-                               return py::float_(w.file.header.latitude);
+                               return py::float_(w.file.weather.header.latitude);
                              })
       .def_property_readonly("source", [](const WeatherData& w) { return toPython(w.source); })
       .def_property_readonly("records_read",
@@ -807,7 +807,7 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
         run->weather = weather;
         {
           py::gil_scoped_release free;
-          run->model = simulateRun(run->input, run->weather->file);
+          run->model = simulateRun(run->input, run->weather->file.weather);
         }
         return run;
       },
@@ -846,7 +846,7 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
           py::gil_scoped_release free;
           double sink = 0;
           for (int i = 0; i < times; ++i)
-            sink += simulateRun(input, weather->file).season.vStageSeries[200];
+            sink += simulateRun(input, weather->file.weather).season.vStageSeries[200];
           return sink;
         });
 }

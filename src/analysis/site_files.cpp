@@ -1,5 +1,7 @@
 #include "analysis/site_files.h"
 
+#include <utility>
+
 #include "analysis/analysis_tables.h"
 #include "analysis/input_error.h"
 #include "io/diagnostic.h"
@@ -12,14 +14,13 @@ std::string weatherUnreadable(const std::string& weatherFile, const std::string&
   return runInputFile + ": error: its weather file '" + weatherFile + "' cannot be read";
 }
 
-// RunFailure when the weather's reading stopped early, or its first or last
-// record holds no date of the calendar.
-void checkWholeWeather(const WeatherFile& weather, const std::string& weatherFile) {
-  if (weather.readingStop) throw RunFailure(diagnosticLine(*weather.readingStop));
-  for (const WeatherDay* day : {&weather.records.front(), &weather.records.back()})
+// RunFailure when the first or last day of the weather holds no date of the
+// calendar.
+void checkWeatherDates(const Weather& weather, const std::string& weatherFile) {
+  for (const WeatherDay* day : {&weather.days.front(), &weather.days.back()})
     if (!isCountableDate({day->year, day->month, day->day}))
       throw RunFailure(weatherFile + ": error: record " +
-                       std::to_string(day == &weather.records.front() ? 1 : seasonRecords) +
+                       std::to_string(day == &weather.days.front() ? 1 : seasonRecords) +
                        " holds no date of the calendar");
 }
 
@@ -33,12 +34,13 @@ RunInput readWholeRunInput(FileSystem& files, const std::string& path,
   return loaded.input;
 }
 
-WeatherFile readWholeWeather(FileSystem& files, const std::string& weatherFile,
-                             const std::string& runInputFile) {
-  WeatherFile weather = loadWeather(files, weatherFile);
-  if (!weather.opened) throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
-  checkWholeWeather(weather, weatherFile);
-  return weather;
+Weather readWholeWeather(FileSystem& files, const std::string& weatherFile,
+                         const std::string& runInputFile) {
+  WeatherReading reading = loadWeather(files, weatherFile);
+  if (!reading.opened) throw RunFailure(weatherUnreadable(weatherFile, runInputFile));
+  if (reading.readingStop) throw RunFailure(diagnosticLine(*reading.readingStop));
+  checkWeatherDates(reading.weather, weatherFile);
+  return std::move(reading.weather);
 }
 
 SiteYearSource siteYearFiles(FileSystem& files) {
@@ -60,7 +62,7 @@ SiteYearSource givenSiteYears(const GivenSiteYears& given, const SiteYearSource&
           [&given, otherwise](const std::string& weatherFile, const std::string& runInputFile) {
             const auto found = given.weather.find(weatherFile);
             if (found != given.weather.end()) {
-              checkWholeWeather(found->second, weatherFile);
+              checkWeatherDates(found->second, weatherFile);
               return found->second;
             }
             if (otherwise.weather) return otherwise.weather(weatherFile, runInputFile);

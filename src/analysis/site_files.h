@@ -24,8 +24,7 @@ struct SiteYearSource {
   // when there is none.
   std::function<RunInput(const std::string& name, const std::string& unreadable)> runInput;
   // The weather that the run input `runInputFile` names `weatherFile`.
-  std::function<WeatherFile(const std::string& weatherFile, const std::string& runInputFile)>
-      weather;
+  std::function<Weather(const std::string& weatherFile, const std::string& runInputFile)> weather;
 };
 
 // Run inputs and weather files read through `files`, by their paths from the
@@ -38,7 +37,7 @@ SiteYearSource siteYearFiles(FileSystem& files);
 // weatherFile. Nothing is read from files.
 struct GivenSiteYears {
   std::map<std::string, RunInput> runInputs;
-  std::map<std::string, WeatherFile> weather;
+  std::map<std::string, Weather> weather;
 };
 // The source of `given`, which must outlive it; what is not given is taken
 // from `otherwise` (siteYearFiles, say) when it has that, else missing.
@@ -53,8 +52,8 @@ RunInput readWholeRunInput(FileSystem& files, const std::string& path,
 // The weather file of a run input, parsed once. Throws RunFailure when it
 // cannot be read, its header is cut short, it holds fewer than 365 daily
 // records, or its first or last record holds no date of the calendar.
-WeatherFile readWholeWeather(FileSystem& files, const std::string& weatherFile,
-                             const std::string& runInputFile);
+Weather readWholeWeather(FileSystem& files, const std::string& weatherFile,
+                         const std::string& runInputFile);
 
 // For each stage of stageFields: "reached" when the model's date is the
 // stage's, otherwise why it is not.

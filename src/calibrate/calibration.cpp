@@ -32,8 +32,8 @@ SiteYear loadSiteYear(const SiteYearSource& sites, const std::string& runInputFi
                                                 ": error: run input file '" + runInputFile +
                                                 "' cannot be read");
   site.weather = sites.weather(site.input.weatherFile, runInputFile);
-  site.firstDay = calendarDate(site.weather.records.front());
-  site.lastDay = calendarDate(site.weather.records.back());
+  site.firstDay = calendarDate(site.weather.days.front());
+  site.lastDay = calendarDate(site.weather.days.back());
   return site;
 }
 

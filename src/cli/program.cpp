@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/messages.h"
+#include "run/messages.h"
 
 namespace tarven {
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/messages.h"
 #include "cli/command_line.h"
 #include "io/csv.h"
 #include "io/tokens.h"
+#include "run/messages.h"
 
 namespace tarven {
 

@@ -25,7 +25,7 @@ struct TwinFiles {
     for (const std::string& name : runInputs) {
       const RunInput input = loadRunInput(files, name).input;
       given.runInputs[name] = input;
-      given.weather[input.weatherFile] = loadWeather(files, input.weatherFile);
+      given.weather[input.weatherFile] = loadWeather(files, input.weatherFile).weather;
     }
   }
 };
@@ -65,7 +65,7 @@ TEST(GivenSiteYears, MakeTheProblemsTheirFilesMake) {
   const SensitivityProblem weatherFromFiles =
       sensitivityProblem(twin.runInputs[0], ranges(), outputs,
                          givenSiteYears(runInputsOnly, siteYearFiles(twin.files)));
-  EXPECT_EQ(weatherFromFiles.weather.records.back().tmax, baseFromFiles.weather.records.back().tmax);
+  EXPECT_EQ(weatherFromFiles.weather.days.back().tmax, baseFromFiles.weather.days.back().tmax);
   const std::vector<double> points = {0, 0, 0.3, 0.7, 1, 1};
   const std::vector<double> x = runDesign(baseFromMemory, points, 1),
                             y = runDesign(baseFromFiles, points, 1);
@@ -89,7 +89,7 @@ TEST(GivenSiteYears, MissingOrBrokenOnesFailAsTheirFilesWould) {
       {"no weather", [&](GivenSiteYears& g) { g.weather.clear(); },
        name + ": error: its weather file '" + weatherFile + "' cannot be read"},
       {"a last record without a date",
-       [&](GivenSiteYears& g) { g.weather[weatherFile].records.back().month = 13; },
+       [&](GivenSiteYears& g) { g.weather[weatherFile].days.back().month = 13; },
        weatherFile + ": error: record 365 holds no date of the calendar"},
   };
   StageWeights weights;

@@ -183,7 +183,7 @@ std::string diagnosticLine(const Diagnostic& d, bool withPlace) {
 // reads past, and what the checker found in its file. Never changed once
 // made, so runs on many threads share it.
 struct WeatherData {
-  WeatherFile file;
+  WeatherReading file;
   std::string source;  // file name, or empty for weather made from a data frame
   // solar radiation, dew point and reference evapotranspiration of each record
   std::vector<std::array<double, 3>> unusedColumns;
@@ -199,9 +199,9 @@ CharacterVector texts(const std::vector<std::string>& lines) {
 List weatherObject(std::unique_ptr<WeatherData> data) {
   const WeatherData& w = *data;
   List object = List::create(
-      _["site"] = w.file.headerComplete ? CharacterVector::create(w.file.header.site)
+      _["site"] = w.file.headerComplete ? CharacterVector::create(w.file.weather.header.site)
                                         : CharacterVector::create(NA_STRING),
-      _["latitude"] = w.file.headerComplete ? w.file.header.latitude : NA_REAL,
+      _["latitude"] = w.file.headerComplete ? w.file.weather.header.latitude : NA_REAL,
       _["source"] =
           w.source.empty() ? CharacterVector::create(NA_STRING) : CharacterVector::create(w.source),
       _["records_read"] = w.file.recordsRead, _["errors"] = texts(w.errors),
@@ -309,14 +309,14 @@ List weatherFromColumns(std::string site, double latitude, List c, bool seasonOr
        {year.size(), day.size(), month.size(), doy.size(), rain.size(), tmax.size(), tmin.size(),
         srad.size(), wind.size(), tdew.size(), et0.size()})
     if (size != seasonRecords) stop("weather columns must hold 365 values");
-  WeatherFile& f = data->file;
+  WeatherReading& f = data->file;
   f.opened = true;
   f.headerComplete = true;
-  f.header = {site, latitude};
+  f.weather.header = {site, latitude};
   f.recordsRead = seasonRecords;
-  f.seasonOrder = seasonOrder;
+  f.weather.seasonOrder = seasonOrder;
   for (int k = 0; k < seasonRecords; ++k) {
-    WeatherDay& d = f.records[k];
+    WeatherDay& d = f.weather.days[k];
     d.year = year[k];
     d.day = day[k];
     d.month = month[k];
@@ -330,7 +330,7 @@ List weatherFromColumns(std::string site, double latitude, List c, bool seasonOr
     d.tmean = (d.tmax + d.tmin) * 0.5;  // as the weather reader computes it
     data->unusedColumns.push_back({srad[k], tdew[k], et0[k]});
   }
-  classifyMeanTemperatures(f);  // as parsing does
+  classifyMeanTemperatures(f.weather);  // as parsing does
   return weatherObject(std::move(data));
 }
 
@@ -341,7 +341,7 @@ List weatherRecords(List weather) {
   IntegerVector year(n), day(n), month(n), doy(n);
   NumericVector rain(n), tmax(n), tmin(n), srad(n), wind(n), tdew(n), et0(n), date(n);
   for (int k = 0; k < n; ++k) {
-    const WeatherDay& d = w.file.records[k];
+    const WeatherDay& d = w.file.weather.days[k];
     year[k] = d.year, day[k] = d.day, month[k] = d.month, doy[k] = d.calendarDoy;
     rain[k] = d.rain, tmax[k] = d.tmax, tmin[k] = d.tmin, wind[k] = d.wind;
     srad[k] = w.unusedColumns[k][0], tdew[k] = w.unusedColumns[k][1];
@@ -360,7 +360,7 @@ namespace {
 // What the checker says of the run input's values and of its dates in this
 // weather (warnings only: a run input made in R has no reading to stop),
 // without places, since it need not come from a file.
-void runInputWarnings(const RunInput& input, const WeatherFile& weather,
+void runInputWarnings(const RunInput& input, const WeatherReading& weather,
                       std::vector<std::string>& out) {
   RunInput writable = input;
   for (const RunInputField& field : runInputFields) {
@@ -389,7 +389,7 @@ void runInputWarnings(const RunInput& input, const WeatherFile& weather,
 List runOnce(List runInput, List weather) {
   const RunInput input = runInputFromList(runInput);
   const WeatherData& w = weatherOf(weather);
-  const SimulatedRun model = simulateRun(input, w.file);
+  const SimulatedRun model = simulateRun(input, w.file.weather);
   const Season& s = model.season;
 
   const StageStatuses status = stageStatuses(input, model);
@@ -409,7 +409,7 @@ List runOnce(List runInput, List weather) {
   IntegerVector doy(seasonRecords);
   NumericVector date(seasonRecords);
   for (int k = 1; k <= seasonRecords; ++k) {
-    const WeatherDay& rec = w.file.records[k - 1];
+    const WeatherDay& rec = w.file.weather.days[k - 1];
     doy[k - 1] = reportedDayOfRecord(s, k);
     date[k - 1] = epochDay(rec.year, rec.month, rec.day);
   }
@@ -470,7 +470,7 @@ List runManyTable(List runInputs, List weathers, CharacterVector names, int thre
     runNames.push_back(std::string(names[i]));
   }
   std::vector<RunTask> tasks;
-  for (R_xlen_t i = 0; i < n; ++i) tasks.push_back({&inputs[i], &weatherOfRun[i]->file});
+  for (R_xlen_t i = 0; i < n; ++i) tasks.push_back({&inputs[i], &weatherOfRun[i]->file.weather});
   std::vector<std::vector<TableCell>> rows(static_cast<std::size_t>(n));
   // no R object is touched while the runs go on
   runMany(tasks, static_cast<unsigned>(threads), [&](std::size_t i, SimulatedRun&& run) {
