@@ -21,11 +21,11 @@
 
 #include "batch/tables.h"
 #ifdef TARVEN_ANALYSIS
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
+#include "analysis/input_error.h"
 #include "calibrate/calibration.h"
 #include "calibrate/calibration_report.h"
-#include "calibrate/input_error.h"
-#include "calibrate/tool_support.h"
+#include "cli/command_line.h"
 #include "sensitivity/sensitivity.h"
 #include "sensitivity/sensitivity_report.h"
 #endif
