@@ -102,8 +102,8 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
                        "unknown field '" + name.text +
                            "' (the fields are named as tarven-check names them: maturityGroup, "
                            "R1Factor, TminR1, ...)");
-    const FieldType type = runInputFieldType(*field);
-    if (type == FieldType::word)
+    const FieldKind type = runInputFieldKind(*field);
+    if (type == FieldKind::word)
       throw InputError(fileName, row.line, name.column,
                        "field '" + name.text + "' holds a word, not a number");
     for (const ParameterRange& earlier : ranges)
@@ -112,8 +112,8 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
                          "field '" + name.text + "' is listed twice (first on line " +
                              std::to_string(earlier.line) + ")");
     // The largest magnitude the field's type holds.
-    const double limit = type == FieldType::whole    ? std::numeric_limits<int>::max()
-                         : type == FieldType::single ? std::numeric_limits<float>::max()
+    const double limit = type == FieldKind::whole    ? std::numeric_limits<int>::max()
+                         : type == FieldKind::single ? std::numeric_limits<float>::max()
                                                      : std::numeric_limits<double>::max();
     const auto number = [&](const char* column) -> std::optional<double> {
       const int position = columns[column];
