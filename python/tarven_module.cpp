@@ -244,47 +244,10 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
            }),
            py::arg("fields") = py::none(), py::pos_only())
       .def_static("fields", &fieldNames, "The names of the 66 fields, in the order of the file.")
-      .def(
-          "replace",
-          [](const RunInput& self, const py::kwargs& changes) {
-            RunInput copy = self;
-            setFields(copy, changes);
-            return copy;
-          },
-          "A copy with the fields given as keywords changed.")
       .def("to_dict", &fieldsDict, "The fields as a dict, in the order of the file.")
       .def(
-          "text",
-          [](const RunInput& self) {
-            try {
-              return toPython(formatRunInput(self));
-            } catch (const std::invalid_argument& e) {
-              throw py::value_error(e.what());
-            }
-          },
-          "The run input file's text, in the layout of examples/.")
-      .def("__eq__",
-           [](const RunInput& a, const py::object& b) -> py::object {
-             if (!py::isinstance<RunInput>(b))
-               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-             return py::bool_(fieldsDict(a).equal(fieldsDict(b.cast<const RunInput&>())));
-           })
-      .def("__copy__", [](const RunInput& self) { return self; })
-      .def("__deepcopy__", [](const RunInput& self, const py::object&) { return self; })
-      .def("__repr__",
-           [](const RunInput& self) {
-             std::string text;
-             for (const auto& [name, value] : api::runInputRecord(self))
-               text += (text.empty() ? "" : ", ") + name + '=' +
-                       py::repr(valueToPython(value)).cast<std::string>();
-             return "RunInput(" + text + ")";
-           })
-      .def(py::pickle([](const RunInput& self) { return fieldsDict(self); },
-                      [](const py::dict& fields) {
-                        RunInput input;
-                        setFields(input, fields);
-                        return input;
-                      }));
+          "text", [](const RunInput& self) { return toPython(formatRunInput(self)); },
+          "The run input file's text, in the layout of examples/.");
   runInput.attr("__hash__") = py::none();
   for (const RunInputField& field : runInputFields) {
     const RunInputField* f = &field;
@@ -304,17 +267,15 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
       },
       "The run input as the program reads the file's bytes, and the checker's errors.");
 
+  // site and latitude, None where the weather header was never read
+  const auto place = [](const WeatherHeader& header, bool known) {
+    return known ? py::make_tuple(toPython(header.site), header.latitude)
+                 : py::make_tuple(py::none(), py::none());
+  };
   py::class_<api::Weather, std::shared_ptr<api::Weather>>(m, "WeatherData")
-      .def_property_readonly("site",
-                             [](const api::Weather& w) -> py::object {
-                               if (!w.file.headerComplete) return py::none();
-                               return toPython(w.file.header.site);
-                             })
-      .def_property_readonly("latitude",
-                             [](const api::Weather& w) -> py::object {
-                               if (!w.file.headerComplete) return py::none();
-                               return py::float_(w.file.header.latitude);
-                             })
+      .def_property_readonly(
+          "place",
+          [place](const api::Weather& w) { return place(w.file.header, w.file.headerComplete); })
       .def_property_readonly("source", [](const api::Weather& w) { return toPython(w.source); })
       .def_property_readonly("records_read",
                              [](const api::Weather& w) { return w.file.recordsRead; })
@@ -352,16 +313,10 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
         });
 
   py::class_<api::Run, std::shared_ptr<api::Run>>(m, "Run")
-      .def_property_readonly("input", [](const api::Run& r) { return r.input; })
-      .def_property_readonly("site",
-                             [](const api::Run& r) -> py::object {
-                               if (r.model.season.header.site.empty()) return py::none();
-                               return toPython(r.model.season.header.site);
-                             })
-      .def_property_readonly("latitude",
-                             [](const api::Run& r) -> py::object {
-                               if (r.model.season.header.site.empty()) return py::none();
-                               return py::float_(r.model.season.header.latitude);
+      .def_property_readonly("place",
+                             [place](const api::Run& r) {
+                               const WeatherHeader& header = r.model.season.header;
+                               return place(header, !header.site.empty());
                              })
       .def("stage_columns", [](const api::Run& r) { return columns(api::stagesTable(r)); })
       .def("daily_columns", [](const api::Run& r) { return columns(api::dailyTable(r)); })

@@ -108,6 +108,16 @@ def _write(self, path):
 
 
 RunInput.write = _write
+RunInput.replace = lambda self, **changes: RunInput(self.to_dict(), **changes)
+RunInput.replace.__doc__ = "A copy with the fields given as keywords changed."
+RunInput.__eq__ = lambda self, other: (self.to_dict() == other.to_dict()
+                                       if isinstance(other, RunInput) else NotImplemented)
+RunInput.__hash__ = None
+RunInput.__copy__ = lambda self: RunInput(self.to_dict())
+RunInput.__deepcopy__ = lambda self, memo: RunInput(self.to_dict())
+RunInput.__reduce__ = lambda self: (RunInput, (self.to_dict(),))
+RunInput.__repr__ = lambda self: "RunInput(" + ", ".join(
+    f"{name}={value!r}" for name, value in self.to_dict().items()) + ")"
 
 
 class Weather:
@@ -129,11 +139,11 @@ class Weather:
 
     @property
     def site(self):
-        return self._data.site
+        return self._data.place[0]
 
     @property
     def latitude(self):
-        return self._data.latitude
+        return self._data.place[1]
 
     @property
     def source(self):
@@ -341,11 +351,11 @@ class Result:
 
     @property
     def site(self):
-        return self._run.site
+        return self._run.place[0]
 
     @property
     def latitude(self):
-        return self._run.latitude
+        return self._run.place[1]
 
     @functools.cached_property
     def stages(self):
