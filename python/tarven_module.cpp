@@ -18,6 +18,7 @@
 #include "api/api.h"
 
 namespace py = pybind11;
+using namespace pybind11::literals;
 
 namespace tarven::python {
 namespace {
@@ -106,10 +107,9 @@ FieldValue fromPython(const RunInputField& field, const py::handle& value) {
     case FieldKind::real:
       break;
   }
-  if (isBool(value) || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()))
-    throw py::type_error(name + " must be a real number, not " + described(value));
-  const double x = PyFloat_AsDouble(value.ptr());
-  if (x == -1.0 && PyErr_Occurred()) {
+  const bool text = isBool(value) || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr());
+  const double x = text ? -1.0 : PyFloat_AsDouble(value.ptr());
+  if (text || (x == -1.0 && PyErr_Occurred())) {
     PyErr_Clear();
     throw py::type_error(name + " must be a real number, not " + described(value));
   }
@@ -147,59 +147,48 @@ py::dict fieldsDict(const RunInput& input) {
 // ---------------------------------------------------------------- tables
 
 // A column table as (name, kind, values, mask): kind "count", "whole" (with
-// a mask, true where empty), "real", "text" (None where empty) or "date"
+// the mask, true where empty), "real", "text" (None where empty) or "date"
 // (numpy datetime64[D], NaT where empty).
-template <typename T>
-py::array numbers(const std::vector<T>& values) {
-  py::array_t<T> a(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), a.mutable_data());
-  return a;
-}
-
 py::list columns(const api::Table& table) {
+  static const char* const kinds[] = {"count", "whole", "real", "text", "date"};
   py::list out;
   for (const api::Column& c : table) {
-    py::array_t<bool> mask(static_cast<py::ssize_t>(c.size()));
-    std::copy(c.missing.begin(), c.missing.end(), mask.mutable_data());
-    switch (c.type) {
-      case api::ColumnType::count:
-        out.append(py::make_tuple(c.name, "count", numbers(c.wholes), mask));
-        break;
-      case api::ColumnType::wholeOrNa:
-        out.append(py::make_tuple(c.name, "whole", numbers(c.wholes), mask));
-        break;
-      case api::ColumnType::real:
-        out.append(py::make_tuple(c.name, "real", numbers(c.reals), mask));
-        break;
-      case api::ColumnType::text: {
-        py::list values;
-        for (std::size_t i = 0; i < c.size(); ++i)
-          values.append(c.missing[i] ? py::object(py::none()) : py::object(toPython(c.texts[i])));
-        out.append(py::make_tuple(c.name, "text", values, mask));
-        break;
-      }
-      case api::ColumnType::date: {
-        std::vector<std::int64_t> days = c.wholes;
-        for (std::size_t i = 0; i < c.size(); ++i)
-          if (c.missing[i]) days[i] = std::numeric_limits<std::int64_t>::min();  // NaT
-        out.append(
-            py::make_tuple(c.name, "date", numbers(days).attr("view")("datetime64[D]"), mask));
-        break;
+    const auto n = static_cast<py::ssize_t>(c.size());
+    py::object values;
+    if (c.type == api::ColumnType::real) {
+      values = py::array_t<double>(n, c.reals.data());
+    } else if (c.type == api::ColumnType::text) {
+      py::list texts;
+      for (std::size_t i = 0; i < c.size(); ++i)
+        texts.append(c.missing[i] ? py::object(py::none()) : py::object(toPython(c.texts[i])));
+      values = texts;
+    } else {
+      py::array_t<std::int64_t> wholes(n, c.wholes.data());
+      if (c.type == api::ColumnType::date) {
+        for (py::ssize_t i = 0; i < n; ++i)
+          if (c.missing[i]) wholes.mutable_at(i) = std::numeric_limits<std::int64_t>::min();  // NaT
+        values = wholes.attr("view")("datetime64[D]");
+      } else {
+        values = wholes;
       }
     }
+    py::object mask = py::array_t<std::uint8_t>(n, c.missing.data()).attr("view")("bool");
+    out.append(py::make_tuple(c.name, kinds[static_cast<int>(c.type)], values, mask));
   }
   return out;
-}
-
-template <typename T>
-std::vector<T> column(const py::dict& c, const char* name) {
-  py::array_t<T, py::array::c_style | py::array::forcecast> a(py::object(c[name]));
-  return std::vector<T>(a.data(), a.data() + a.size());
 }
 
 // A table given as CSV bytes and the name it is reported under.
 api::CsvText csvText(const py::bytes& text, const py::str& name) {
   return {std::string(text), toBytes(name)};
+}
+
+// The work done with the interpreter lock released: no Python object is
+// touched while the model runs.
+template <typename Work>
+auto released(Work&& work) {
+  py::gil_scoped_release free;
+  return work();
 }
 
 std::map<std::string, RunInput> runInputsByName(const py::dict& runInputs) {
@@ -216,19 +205,11 @@ PYBIND11_MODULE(_tarven, m) {
   using namespace tarven::python;
   m.doc() = "The compiled core of the tarven module; use the functions of tarven itself.";
 
-  // faults of files and tables, which the Python layer raises as tarven.InputError
-  static py::exception<api::InputFault> inputFault(m, "InputFault", PyExc_ValueError);
-  py::register_exception_translator([](std::exception_ptr failure) {
-    try {
-      if (failure) std::rethrow_exception(failure);
-    } catch (const api::InputFault& e) {
-      inputFault(e.what());
-    } catch (const api::UsageFault& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const FieldValueError& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
-    }
-  });
+  // faults of files and tables, which the Python layer raises as
+  // tarven.InputError; a value or argument out of its range (FieldValueError,
+  // api::UsageFault) is a std::invalid_argument, which pybind11 raises as
+  // ValueError
+  py::register_exception<api::InputFault>(m, "InputFault", PyExc_ValueError);
 
   py::class_<RunInput> runInput(m, "RunInput", R"(The 66 values of a run input file.
 
@@ -268,14 +249,13 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
       "The run input as the program reads the file's bytes, and the checker's errors.");
 
   // site and latitude, None where the weather header was never read
-  const auto place = [](const WeatherHeader& header, bool known) {
-    return known ? py::make_tuple(toPython(header.site), header.latitude)
-                 : py::make_tuple(py::none(), py::none());
+  const auto place = [](const auto& weatherOrRun) {
+    const auto header = api::placeOf(weatherOrRun);
+    return header ? py::make_tuple(toPython(header->site), header->latitude)
+                  : py::make_tuple(py::none(), py::none());
   };
   py::class_<api::Weather, std::shared_ptr<api::Weather>>(m, "WeatherData")
-      .def_property_readonly(
-          "place",
-          [place](const api::Weather& w) { return place(w.file.header, w.file.headerComplete); })
+      .def_property_readonly("place", [place](const api::Weather& w) { return place(w); })
       .def_property_readonly("source", [](const api::Weather& w) { return toPython(w.source); })
       .def_property_readonly("records_read",
                              [](const api::Weather& w) { return w.file.recordsRead; })
@@ -295,29 +275,16 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
   });
   m.def("weather_from_columns",
         [shared](const py::str& site, double latitude, const py::dict& c, bool seasonOrder) {
-          api::WeatherColumns columns{toBytes(site),
-                                      latitude,
-                                      column<long long>(c, "year"),
-                                      column<long long>(c, "day"),
-                                      column<long long>(c, "month"),
-                                      column<long long>(c, "doy"),
-                                      column<double>(c, "rain_mm"),
-                                      column<double>(c, "tmax_c"),
-                                      column<double>(c, "tmin_c"),
-                                      column<double>(c, "srad_mj"),
-                                      column<double>(c, "wind_kmh"),
-                                      column<double>(c, "tdew_c"),
-                                      column<double>(c, "et0_mm"),
-                                      seasonOrder};
-          return shared(api::weatherFromColumns(columns));
+          api::WeatherColumns weather{toBytes(site), latitude, {}, seasonOrder};
+          for (const auto& [name, values] : c) {
+            const auto column = py::array_t<double, py::array::forcecast>::ensure(values);
+            weather.columns[toBytes(name)].assign(column.data(), column.data() + column.size());
+          }
+          return shared(api::weatherFromColumns(weather));
         });
 
   py::class_<api::Run, std::shared_ptr<api::Run>>(m, "Run")
-      .def_property_readonly("place",
-                             [place](const api::Run& r) {
-                               const WeatherHeader& header = r.model.season.header;
-                               return place(header, !header.site.empty());
-                             })
+      .def_property_readonly("place", [place](const api::Run& r) { return place(r); })
       .def("stage_columns", [](const api::Run& r) { return columns(api::stagesTable(r)); })
       .def("daily_columns", [](const api::Run& r) { return columns(api::dailyTable(r)); })
       .def("parameters",
@@ -328,38 +295,19 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
            })
       .def("messages", [](const api::Run& r) { return texts(api::messages(r)); });
 
-  m.def(
-      "run",
-      [](const RunInput& input, std::shared_ptr<api::Weather> weather) {
-        py::gil_scoped_release free;
-        return std::make_shared<api::Run>(api::run(input, weather));
-      },
-      py::arg("run_input"), py::arg("weather"));
+  m.def("run", [](const RunInput& input, std::shared_ptr<api::Weather> weather) {
+    return std::make_shared<api::Run>(released([&] { return api::run(input, weather); }));
+  });
 
-  m.def(
-      "run_many_columns",
-      [](const py::sequence& inputs, const py::sequence& weathers, const py::sequence& runNames,
-         unsigned threads) {
-        std::vector<RunInput> copies;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-          if (!py::isinstance<RunInput>(inputs[i]))
-            throw py::type_error("run input " + std::to_string(i) + " is a " + typeName(inputs[i]) +
-                                 ", not a RunInput");
-          copies.push_back(inputs[i].cast<const RunInput&>());
-        }
-        std::vector<std::string> names;
-        for (const py::handle name : runNames) names.push_back(toBytes(name));
-        std::vector<SharedWeather> weatherOf;
-        for (const py::handle w : weathers)
-          weatherOf.push_back(w.cast<std::shared_ptr<api::Weather>>());
-        api::Table table;
-        {
-          py::gil_scoped_release free;
-          table = api::runManyTable(copies, weatherOf, names, threads);
-        }
-        return columns(table);
-      },
-      py::arg("run_inputs"), py::arg("weathers"), py::arg("names"), py::arg("threads"));
+  // run inputs and weathers checked by the Python layer, one of each per run
+  m.def("run_many_columns", [](const std::vector<RunInput>& inputs,
+                               const std::vector<std::shared_ptr<api::Weather>>& weathers,
+                               const py::list& runNames, unsigned threads) {
+    std::vector<std::string> names;
+    for (const py::handle name : runNames) names.push_back(toBytes(name));
+    const std::vector<SharedWeather> shared(weathers.begin(), weathers.end());
+    return columns(released([&] { return api::runManyTable(inputs, shared, names, threads); }));
+  });
 
   m.def("default_threads", &api::defaultThreads);
 
@@ -369,56 +317,33 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
              const py::bytes& parameters, const py::str& parametersName, const py::dict& runInputs,
              const std::string& stages, const std::string& weights, const std::string& method,
              int starts, long maxEvaluations, std::uint64_t seed, unsigned threads) {
-            const api::CalibrationRequest request{csvText(observations, observationsName),
-                                                  csvText(parameters, parametersName),
-                                                  runInputsByName(runInputs),
-                                                  stages,
-                                                  weights,
-                                                  method,
-                                                  starts,
-                                                  maxEvaluations,
-                                                  seed,
-                                                  threads};
-            api::CalibrationTables fit;
-            {
-              py::gil_scoped_release free;
-              fit = api::calibrate(request);
-            }
+            api::CalibrationRequest request;
+            request.observations = csvText(observations, observationsName);
+            request.parameters = csvText(parameters, parametersName);
+            request.runInputs = runInputsByName(runInputs), request.stages = stages,
+            request.weights = weights, request.method = method;
+            request.starts = starts, request.maxEvaluations = maxEvaluations, request.seed = seed;
+            request.threads = threads;
+            const api::CalibrationTables fit = released([&] { return api::calibrate(request); });
             py::dict fitted;
             for (const auto& [name, input] : fit.runInputs) fitted[toPython(name)] = input;
-            py::dict tables;
-            for (const auto& [key, text] : {std::pair{"best", &fit.best},
-                                            {"summary", &fit.summary},
-                                            {"residuals", &fit.residuals},
-                                            {"trace", &fit.trace}})
-              tables[key] = toPython(*text);
-            tables["rmse_before"] = fit.rmseBefore;
-            tables["rmse_after"] = fit.rmseAfter;
-            tables["run_inputs"] = fitted;
-            return tables;
+            return py::dict("best"_a = toPython(fit.best), "summary"_a = toPython(fit.summary),
+                            "residuals"_a = toPython(fit.residuals),
+                            "trace"_a = toPython(fit.trace), "rmse_before"_a = fit.rmseBefore,
+                            "rmse_after"_a = fit.rmseAfter, "run_inputs"_a = fitted);
           });
-    m.def("sensitivity",
-          [](const std::string& base, const py::dict& runInputs, const py::bytes& parameters,
-             const py::str& parametersName, const std::string& method, int n,
-             const std::string& outputs, std::uint64_t seed, unsigned threads) {
-            const api::SensitivityRequest request{base,
-                                                  runInputsByName(runInputs),
-                                                  csvText(parameters, parametersName),
-                                                  method,
-                                                  n,
-                                                  outputs,
-                                                  seed,
-                                                  threads};
-            api::SensitivityTables tables;
-            {
-              py::gil_scoped_release free;
-              tables = api::sensitivity(request);
-            }
-            py::dict out;
-            out["indices"] = toPython(tables.indices);
-            out["outputs"] = toPython(tables.outputs);
-            return out;
-          });
+    m.def("sensitivity", [](const std::string& base, const py::dict& runInputs,
+                            const py::bytes& parameters, const py::str& parametersName,
+                            const std::string& method, int n, const std::string& outputs,
+                            std::uint64_t seed, unsigned threads) {
+      api::SensitivityRequest request;
+      request.base = base, request.runInputs = runInputsByName(runInputs);
+      request.parameters = csvText(parameters, parametersName), request.method = method;
+      request.n = n, request.outputs = outputs, request.seed = seed, request.threads = threads;
+      const api::SensitivityTables tables = released([&] { return api::sensitivity(request); });
+      return py::dict("indices"_a = toPython(tables.indices),
+                      "outputs"_a = toPython(tables.outputs));
+    });
   }
 
   // For the timing script: the model alone, `times` times, with no Python in

@@ -85,6 +85,11 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source) {
 
 // ---------------------------------------------------------------- weather
 
+std::optional<WeatherHeader> placeOf(const Weather& weather) {
+  if (!weather.file.headerComplete) return std::nullopt;
+  return weather.file.header;
+}
+
 SharedWeather parseWeather(std::string text, const std::string& source) {
   auto weather = std::make_shared<Weather>();
   dropByteOrderMark(text);
@@ -122,34 +127,48 @@ SharedWeather parseSeasonWeather(std::string text, const std::string& source,
   return weather;
 }
 
-SharedWeather weatherFromColumns(const WeatherColumns& c) {
-  const std::size_t rows = seasonRecords;
-  for (std::size_t size :
-       {c.year.size(), c.day.size(), c.month.size(), c.doy.size(), c.rain.size(), c.tmax.size(),
-        c.tmin.size(), c.srad.size(), c.wind.size(), c.tdew.size(), c.et0.size()})
-    if (size != rows)
-      throw UsageFault("weather columns must hold 365 values, not " + std::to_string(size));
+namespace {
+
+// The weather columns in file order, as weatherRecords names them.
+constexpr std::array<const char*, 11> weatherColumnNames = {
+    "year",   "day",     "month",    "doy",    "rain_mm", "tmax_c",
+    "tmin_c", "srad_mj", "wind_kmh", "tdew_c", "et0_mm"};
+
+}  // namespace
+
+SharedWeather weatherFromColumns(const WeatherColumns& given) {
+  std::array<const std::vector<double>*, weatherColumnNames.size()> c{};
+  for (std::size_t j = 0; j < c.size(); ++j) {
+    const auto found = given.columns.find(weatherColumnNames[j]);
+    if (found == given.columns.end())
+      throw UsageFault(std::string("the weather has no column ") + weatherColumnNames[j]);
+    if (found->second.size() != seasonRecords)
+      throw UsageFault(std::string("weather column ") + weatherColumnNames[j] + " has " +
+                       std::to_string(found->second.size()) + " values, not 365");
+    c[j] = &found->second;
+  }
   auto weather = std::make_shared<Weather>();
   WeatherFile& f = weather->file;
   f.opened = true;
   f.headerComplete = true;
-  f.header = {c.site, c.latitude};
+  f.header = {given.site, given.latitude};
   f.recordsRead = seasonRecords;
-  f.seasonOrder = c.seasonOrder;
-  for (std::size_t k = 0; k < rows; ++k) {
+  f.seasonOrder = given.seasonOrder;
+  for (std::size_t k = 0; k < seasonRecords; ++k) {
+    const auto at = [&](std::size_t column) { return (*c[column])[k]; };
     WeatherDay& d = f.records[k];
-    d.year = static_cast<int>(c.year[k]);
-    d.day = static_cast<int>(c.day[k]);
-    d.month = static_cast<int>(c.month[k]);
+    d.year = static_cast<int>(at(0));
+    d.day = static_cast<int>(at(1));
+    d.month = static_cast<int>(at(2));
     // as the weather readers number the records of one year and of a season
-    d.calendarDoy = static_cast<int>(c.doy[k]);
-    d.doy = c.seasonOrder ? static_cast<int>(k) + 1 : d.calendarDoy;
-    d.rain = c.rain[k];
-    d.tmax = c.tmax[k];
-    d.tmin = c.tmin[k];
-    d.wind = c.wind[k];
+    d.calendarDoy = static_cast<int>(at(3));
+    d.doy = given.seasonOrder ? static_cast<int>(k) + 1 : d.calendarDoy;
+    d.rain = at(4);
+    d.tmax = at(5);
+    d.tmin = at(6);
+    d.wind = at(8);
     d.tmean = (d.tmax + d.tmin) * 0.5;  // as the weather reader computes it
-    weather->unusedColumns.push_back({c.srad[k], c.tdew[k], c.et0[k]});
+    weather->unusedColumns.push_back({at(7), at(9), at(10)});
   }
   classifyMeanTemperatures(f);  // as parsing does
   return weather;
@@ -181,6 +200,11 @@ Run run(const RunInput& input, SharedWeather weather) {
   Run r{input, std::move(weather), {}};
   r.model = simulateRun(r.input, r.weather->file);
   return r;
+}
+
+std::optional<WeatherHeader> placeOf(const Run& run) {
+  if (run.model.season.header.site.empty()) return std::nullopt;
+  return run.model.season.header;
 }
 
 Table stagesTable(const Run& run) {

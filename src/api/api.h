@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ struct Weather {
 };
 using SharedWeather = std::shared_ptr<const Weather>;
 
+// The site and latitude of the weather's header; empty when it was not read.
+std::optional<WeatherHeader> placeOf(const Weather& weather);
+
 // A weather file's text (its header and first 365 records).
 SharedWeather parseWeather(std::string text, const std::string& source);
 // The 365 days from `start` out of a file of consecutive records of several
@@ -111,17 +115,17 @@ SharedWeather parseWeather(std::string text, const std::string& source);
 SharedWeather parseSeasonWeather(std::string text, const std::string& source,
                                  const CalendarDate& start);
 
-// The columns of 365 daily records, checked by the caller for their number,
-// types and finiteness; in season order when they are a season taken from
-// several years (doy then holds the calendar's day of year).
+// The columns of 365 daily records by the names weatherRecords gives them
+// (but date), checked by the caller for their types and finiteness; in
+// season order when they are a season taken from several years (doy then
+// holds the calendar's day of year).
 struct WeatherColumns {
   std::string site;
   double latitude = 0;
-  std::vector<long long> year, day, month, doy;
-  std::vector<double> rain, tmax, tmin, srad, wind, tdew, et0;
+  std::map<std::string, std::vector<double>> columns;
   bool seasonOrder = false;
 };
-// UsageFault when a column does not hold 365 values.
+// UsageFault when a column is missing or does not hold 365 values.
 SharedWeather weatherFromColumns(const WeatherColumns& columns);
 
 // The records read: year, day, month, doy, rain_mm, tmax_c, tmin_c, srad_mj,
@@ -137,6 +141,9 @@ struct Run {
   SimulatedRun model;
 };
 Run run(const RunInput& input, SharedWeather weather);
+
+// The site and latitude the run read; empty when it read no weather header.
+std::optional<WeatherHeader> placeOf(const Run& run);
 
 // stage, doy, date, status: one row per stage in season order.
 Table stagesTable(const Run& run);

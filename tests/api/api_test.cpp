@@ -53,26 +53,19 @@ TEST(ApiWeather, FromColumnsRunsAsTheFileItsRecordsCameFrom) {
   WeatherColumns columns;
   columns.site = file->file.header.site;
   columns.latitude = file->file.header.latitude;
-  for (auto [name, values] : {std::pair{"year", &columns.year},
-                              {"day", &columns.day},
-                              {"month", &columns.month},
-                              {"doy", &columns.doy}})
-    values->assign(named(records, name).wholes.begin(), named(records, name).wholes.end());
-  for (auto [name, values] : {std::pair{"rain_mm", &columns.rain},
-                              {"tmax_c", &columns.tmax},
-                              {"tmin_c", &columns.tmin},
-                              {"srad_mj", &columns.srad},
-                              {"wind_kmh", &columns.wind},
-                              {"tdew_c", &columns.tdew},
-                              {"et0_mm", &columns.et0}})
-    *values = named(records, name).reals;
+  for (const Column& c : records) {
+    if (c.type == ColumnType::count)
+      columns.columns[c.name].assign(c.wholes.begin(), c.wholes.end());
+    else if (c.type == ColumnType::real)
+      columns.columns[c.name] = c.reals;
+  }
   const SharedWeather made = weatherFromColumns(columns);
   const RunInput input = parseRunInput(exampleText("ny_planting.txt"), "ny").input;
   const api::Run a = run(input, file), b = run(input, made);
   EXPECT_EQ(named(stagesTable(a), "doy").wholes, named(stagesTable(b), "doy").wholes);
   EXPECT_EQ(named(dailyTable(a), "v_stage").reals, named(dailyTable(b), "v_stage").reals);
   EXPECT_EQ(named(weatherRecords(*made), "srad_mj").reals, named(records, "srad_mj").reals);
-  columns.tmax.pop_back();
+  columns.columns["tmax_c"].pop_back();
   EXPECT_THROW(weatherFromColumns(columns), UsageFault);
 }
 

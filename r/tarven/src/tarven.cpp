@@ -27,43 +27,29 @@ NumericVector asDates(NumericVector days) {
   return days;
 }
 
-// A data frame of the columns, all of one length.
-List dataFrame(List columns, R_xlen_t rows) {
-  columns.attr("class") = "data.frame";
-  columns.attr("row.names") = IntegerVector::create(NA_INTEGER, -static_cast<int>(rows));
-  return columns;
+// The values of a column, NA where a cell is empty.
+template <typename Vector, typename Values>
+Vector withNa(const Values& values, const api::Column& c, typename Vector::stored_type na) {
+  Vector v(values.begin(), values.end());
+  for (R_xlen_t i = 0; i < v.size(); ++i)
+    if (c.missing[i]) v[i] = na;
+  return v;
 }
 
 SEXP columnOf(const api::Column& c) {
-  const R_xlen_t n = static_cast<R_xlen_t>(c.size());
   switch (c.type) {
-    case api::ColumnType::count:
-    case api::ColumnType::wholeOrNa: {
-      IntegerVector values(n);
-      for (R_xlen_t i = 0; i < n; ++i)
-        values[i] = c.missing[i] ? NA_INTEGER : static_cast<int>(c.wholes[i]);
-      return values;
-    }
-    case api::ColumnType::real: {
-      NumericVector values(n);
-      for (R_xlen_t i = 0; i < n; ++i) values[i] = c.missing[i] ? NA_REAL : c.reals[i];
-      return values;
-    }
-    case api::ColumnType::text: {
-      CharacterVector values(n);
-      for (R_xlen_t i = 0; i < n; ++i)
-        values[i] = c.missing[i] ? String(NA_STRING) : String(c.texts[i]);
-      return values;
-    }
+    case api::ColumnType::real:
+      return withNa<NumericVector>(c.reals, c, NA_REAL);
+    case api::ColumnType::text:
+      return withNa<CharacterVector>(c.texts, c, NA_STRING);
     case api::ColumnType::date:
-      break;
+      return asDates(withNa<NumericVector>(c.wholes, c, NA_REAL));
+    default:
+      return withNa<IntegerVector>(c.wholes, c, NA_INTEGER);
   }
-  NumericVector days(n);
-  for (R_xlen_t i = 0; i < n; ++i)
-    days[i] = c.missing[i] ? NA_REAL : static_cast<double>(c.wholes[i]);
-  return asDates(days);
 }
 
+// A column table as a data frame.
 List frameOf(const api::Table& table) {
   List columns(table.size());
   CharacterVector names(table.size());
@@ -72,7 +58,23 @@ List frameOf(const api::Table& table) {
     names[j] = table[j].name;
   }
   columns.names() = names;
-  return dataFrame(columns, table.empty() ? 0 : static_cast<R_xlen_t>(table[0].size()));
+  columns.attr("class") = "data.frame";
+  const int rows = table.empty() ? 0 : static_cast<int>(table[0].size());
+  columns.attr("row.names") = IntegerVector::create(NA_INTEGER, -rows);
+  return columns;
+}
+
+// A named list of (name, value) pairs, each value converted.
+template <typename Pairs, typename Convert>
+List namedList(const Pairs& pairs, Convert convert) {
+  List list;
+  CharacterVector names;
+  for (const auto& [name, value] : pairs) {
+    list.push_back(convert(value));
+    names.push_back(name);
+  }
+  list.names() = names;
+  return list;
 }
 
 CharacterVector texts(const std::vector<std::string>& lines) {
@@ -165,16 +167,15 @@ using WeatherPointer = XPtr<api::SharedWeather>;
 
 List weatherObject(api::SharedWeather weather) {
   const api::Weather& w = *weather;
-  const bool header = w.file.headerComplete;
-  List object =
-      List::create(_["site"] = header ? CharacterVector::create(w.file.header.site)
-                                      : CharacterVector::create(NA_STRING),
-                   _["latitude"] = header ? w.file.header.latitude : NA_REAL,
-                   _["source"] = w.source.empty() ? CharacterVector::create(NA_STRING)
-                                                  : CharacterVector::create(w.source),
-                   _["records_read"] = w.file.recordsRead, _["errors"] = texts(w.errors),
-                   _["warnings"] = texts(w.warnings),
-                   _["handle"] = WeatherPointer(new api::SharedWeather(std::move(weather)), true));
+  const auto place = api::placeOf(w);
+  List object = List::create(
+      _["site"] = place ? CharacterVector::create(place->site) : CharacterVector::create(NA_STRING),
+      _["latitude"] = place ? place->latitude : NA_REAL,
+      _["source"] =
+          w.source.empty() ? CharacterVector::create(NA_STRING) : CharacterVector::create(w.source),
+      _["records_read"] = w.file.recordsRead, _["errors"] = texts(w.errors),
+      _["warnings"] = texts(w.warnings),
+      _["handle"] = WeatherPointer(new api::SharedWeather(std::move(weather)), true));
   object.attr("class") = "tarven_weather";
   return object;
 }
@@ -192,12 +193,6 @@ api::SharedWeather weatherOf(const List& weather) {
 
 std::string bytesOf(const RawVector& content) {
   return std::string(content.begin(), content.end());
-}
-
-template <typename T, typename Vector>
-std::vector<T> valuesOf(const List& columns, const char* name) {
-  const Vector v = columns[name];
-  return std::vector<T>(v.begin(), v.end());
 }
 
 }  // namespace
@@ -237,12 +232,11 @@ List parseSeason(RawVector content, std::string source, int year, int month, int
 // order when they are a season taken from several years.
 // [[Rcpp::export(.weather_from_columns)]]
 List weatherFromColumns(std::string site, double latitude, List c, bool seasonOrder) {
-  const auto whole = [&](const char* name) { return valuesOf<long long, IntegerVector>(c, name); };
-  const auto real = [&](const char* name) { return valuesOf<double, NumericVector>(c, name); };
-  return weatherObject(api::weatherFromColumns(
-      {site, latitude, whole("year"), whole("day"), whole("month"), whole("doy"), real("rain_mm"),
-       real("tmax_c"), real("tmin_c"), real("srad_mj"), real("wind_kmh"), real("tdew_c"),
-       real("et0_mm"), seasonOrder}));
+  api::WeatherColumns weather{site, latitude, {}, seasonOrder};
+  const CharacterVector names = c.names();
+  for (R_xlen_t j = 0; j < c.size(); ++j)
+    weather.columns[std::string(names[j])] = as<std::vector<double>>(c[j]);
+  return weatherObject(api::weatherFromColumns(weather));
 }
 
 // [[Rcpp::export(.weather_records)]]
@@ -252,21 +246,13 @@ List weatherRecords(List weather) { return frameOf(api::weatherRecords(*weatherO
 // [[Rcpp::export(.run)]]
 List runOnce(List runInput, List weather) {
   const api::Run run = api::run(runInputFromList(runInput), weatherOf(weather));
-  List parameters;
-  CharacterVector parameterNames;
-  for (const auto& [name, value] : api::parameters(run)) {
-    parameters.push_back(value);
-    parameterNames.push_back(name);
-  }
-  parameters.names() = parameterNames;
-  const WeatherHeader& header = run.model.season.header;
-  const bool located = !header.site.empty();
+  const List parameters = namedList(api::parameters(run), [](double value) { return value; });
+  const auto place = api::placeOf(run);
   List result = List::create(
       _["stages"] = frameOf(api::stagesTable(run)), _["daily"] = frameOf(api::dailyTable(run)),
       _["parameters"] = parameters, _["messages"] = texts(api::messages(run)),
-      _["site"] =
-          located ? CharacterVector::create(header.site) : CharacterVector::create(NA_STRING),
-      _["latitude"] = located ? header.latitude : NA_REAL);
+      _["site"] = place ? CharacterVector::create(place->site) : CharacterVector::create(NA_STRING),
+      _["latitude"] = place ? place->latitude : NA_REAL);
   result.attr("class") = "tarven_result";
   return result;
 }
@@ -299,23 +285,16 @@ List calibrateTables(std::string observations, std::string observationsName, std
                      std::string parametersName, List runInputs, std::string stages,
                      std::string weights, std::string method, int starts, double maxEvaluations,
                      double seed, int threads) {
-  const api::CalibrationTables fit = api::calibrate({{observations, observationsName},
-                                                     {parameters, parametersName},
-                                                     runInputsByName(runInputs),
-                                                     stages,
-                                                     weights,
-                                                     method,
-                                                     starts,
-                                                     static_cast<long>(maxEvaluations),
-                                                     static_cast<std::uint64_t>(seed),
-                                                     static_cast<unsigned>(threads)});
-  List fitted;
-  CharacterVector fittedNames;
-  for (const auto& [name, input] : fit.runInputs) {
-    fitted.push_back(runInputToList(input));
-    fittedNames.push_back(name);
-  }
-  fitted.names() = fittedNames;
+  api::CalibrationRequest request;
+  request.observations = {observations, observationsName};
+  request.parameters = {parameters, parametersName};
+  request.runInputs = runInputsByName(runInputs), request.stages = stages,
+  request.weights = weights;
+  request.method = method, request.starts = starts;
+  request.maxEvaluations = static_cast<long>(maxEvaluations);
+  request.seed = static_cast<std::uint64_t>(seed), request.threads = static_cast<unsigned>(threads);
+  const api::CalibrationTables fit = api::calibrate(request);
+  const List fitted = namedList(fit.runInputs, runInputToList);
   return List::create(_["best"] = fit.best, _["summary"] = fit.summary,
                       _["residuals"] = fit.residuals, _["trace"] = fit.trace,
                       _["rmse_before"] = fit.rmseBefore, _["rmse_after"] = fit.rmseAfter,
@@ -326,25 +305,14 @@ List calibrateTables(std::string observations, std::string observationsName, std
 List sensitivityTables(std::string base, List runInputs, std::string parameters,
                        std::string parametersName, std::string method, int n, std::string outputs,
                        double seed, int threads) {
-  const api::SensitivityTables tables = api::sensitivity({base,
-                                                          runInputsByName(runInputs),
-                                                          {parameters, parametersName},
-                                                          method,
-                                                          n,
-                                                          outputs,
-                                                          static_cast<std::uint64_t>(seed),
-                                                          static_cast<unsigned>(threads)});
+  api::SensitivityRequest request;
+  request.base = base, request.runInputs = runInputsByName(runInputs);
+  request.parameters = {parameters, parametersName}, request.method = method, request.n = n;
+  request.outputs = outputs, request.seed = static_cast<std::uint64_t>(seed);
+  request.threads = static_cast<unsigned>(threads);
+  const api::SensitivityTables tables = api::sensitivity(request);
   return List::create(_["indices"] = tables.indices, _["outputs"] = tables.outputs);
 }
 
 // [[Rcpp::export(.read_results)]]
-List readResults(std::string path) {
-  List tables;
-  CharacterVector names;
-  for (const auto& [name, table] : api::readResults(path)) {
-    tables.push_back(frameOf(table));
-    names.push_back(name);
-  }
-  tables.names() = names;
-  return tables;
-}
+List readResults(std::string path) { return namedList(api::readResults(path), frameOf); }
