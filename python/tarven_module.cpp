@@ -60,11 +60,7 @@ std::string described(const py::handle& value) {
 
 // ---------------------------------------------------------------- run input fields
 
-py::tuple fieldNames() {
-  py::list names;
-  for (const RunInputField& f : runInputFields) names.append(f.name);
-  return py::tuple(names);
-}
+py::tuple fieldNames() { return py::tuple(py::cast(api::runInputFieldNames())); }
 
 const RunInputField& knownField(const std::string& name) {
   if (const RunInputField* field = findRunInputField(name)) return *field;

@@ -56,6 +56,12 @@ InputFault::InputFault(const std::vector<std::string>& diagnostics)
 
 // ---------------------------------------------------------------- run inputs
 
+std::vector<std::string> runInputFieldNames() {
+  std::vector<std::string> names;
+  for (const RunInputField& field : runInputFields) names.emplace_back(field.name);
+  return names;
+}
+
 Record runInputRecord(const RunInput& input) {
   Record record;
   for (const RunInputField& field : runInputFields)

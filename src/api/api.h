@@ -73,6 +73,9 @@ using Table = std::vector<Column>;
 
 // ---------------------------------------------------------------- run inputs
 
+// The names of the 66 fields, in the order of the file.
+std::vector<std::string> runInputFieldNames();
+
 // A run input as named values, in the order of runInputFields.
 using Record = std::vector<std::pair<std::string, FieldValue>>;
 

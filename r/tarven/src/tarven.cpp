@@ -198,11 +198,7 @@ std::string bytesOf(const RawVector& content) {
 }  // namespace
 
 // [[Rcpp::export(.run_input_fields)]]
-CharacterVector runInputFieldNames() {
-  CharacterVector names;
-  for (const RunInputField& field : runInputFields) names.push_back(field.name);
-  return names;
-}
+CharacterVector runInputFieldNames() { return wrap(api::runInputFieldNames()); }
 
 // [[Rcpp::export(.run_input_from_list)]]
 List runInputFromFields(List fields) { return runInputToList(runInputFromList(fields)); }
