@@ -250,18 +250,19 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
     return header ? py::make_tuple(toPython(header->site), header->latitude)
                   : py::make_tuple(py::none(), py::none());
   };
-  py::class_<api::Weather, std::shared_ptr<api::Weather>>(m, "WeatherData")
-      .def_property_readonly("place", [place](const api::Weather& w) { return place(w); })
-      .def_property_readonly("source", [](const api::Weather& w) { return toPython(w.source); })
+  py::class_<api::WeatherData, std::shared_ptr<api::WeatherData>>(m, "WeatherData")
+      .def_property_readonly("place", [place](const api::WeatherData& w) { return place(w); })
+      .def_property_readonly("source", [](const api::WeatherData& w) { return toPython(w.source); })
       .def_property_readonly("records_read",
-                             [](const api::Weather& w) { return w.file.recordsRead; })
-      .def_property_readonly("errors", [](const api::Weather& w) { return texts(w.errors); })
-      .def_property_readonly("warnings", [](const api::Weather& w) { return texts(w.warnings); })
-      .def("columns", [](const api::Weather& w) { return columns(api::weatherRecords(w)); });
+                             [](const api::WeatherData& w) { return w.file.recordsRead; })
+      .def_property_readonly("errors", [](const api::WeatherData& w) { return texts(w.errors); })
+      .def_property_readonly("warnings",
+                             [](const api::WeatherData& w) { return texts(w.warnings); })
+      .def("columns", [](const api::WeatherData& w) { return columns(api::weatherRecords(w)); });
 
   // the weather is shared, never changed: Python holds it as a mutable
   // object only because pybind11 needs one
-  const auto shared = [](SharedWeather w) { return std::const_pointer_cast<api::Weather>(w); };
+  const auto shared = [](SharedWeather w) { return std::const_pointer_cast<api::WeatherData>(w); };
   m.def("parse_weather", [shared](const py::bytes& content, const py::str& name) {
     return shared(api::parseWeather(content, toBytes(name)));
   });
@@ -291,13 +292,13 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
            })
       .def("messages", [](const api::Run& r) { return texts(api::messages(r)); });
 
-  m.def("run", [](const RunInput& input, std::shared_ptr<api::Weather> weather) {
+  m.def("run", [](const RunInput& input, std::shared_ptr<api::WeatherData> weather) {
     return std::make_shared<api::Run>(released([&] { return api::run(input, weather); }));
   });
 
   // run inputs and weathers checked by the Python layer, one of each per run
   m.def("run_many_columns", [](const std::vector<RunInput>& inputs,
-                               const std::vector<std::shared_ptr<api::Weather>>& weathers,
+                               const std::vector<std::shared_ptr<api::WeatherData>>& weathers,
                                const py::list& runNames, unsigned threads) {
     std::vector<std::string> names;
     for (const py::handle name : runNames) names.push_back(toBytes(name));
@@ -345,7 +346,7 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
   // For the timing script: the model alone, `times` times, with no Python in
   // the loop, as the measure that tarven.run is compared with.
   m.def("_simulate_repeatedly",
-        [](const RunInput& input, const std::shared_ptr<api::Weather>& weather, int times) {
+        [](const RunInput& input, const std::shared_ptr<api::WeatherData>& weather, int times) {
           py::gil_scoped_release free;
           double sink = 0;
           for (int i = 0; i < times; ++i)

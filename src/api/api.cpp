@@ -91,13 +91,13 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source) {
 
 // ---------------------------------------------------------------- weather
 
-std::optional<WeatherHeader> placeOf(const Weather& weather) {
+std::optional<WeatherHeader> placeOf(const WeatherData& weather) {
   if (!weather.file.headerComplete) return std::nullopt;
   return weather.file.header;
 }
 
 SharedWeather parseWeather(std::string text, const std::string& source) {
-  auto weather = std::make_shared<Weather>();
+  auto weather = std::make_shared<WeatherData>();
   dropByteOrderMark(text);
   weather->source = source;
   WeatherTokenMap where;
@@ -121,7 +121,7 @@ SharedWeather parseWeather(std::string text, const std::string& source) {
 
 SharedWeather parseSeasonWeather(std::string text, const std::string& source,
                                  const CalendarDate& start) {
-  auto weather = std::make_shared<Weather>();
+  auto weather = std::make_shared<WeatherData>();
   dropByteOrderMark(text);
   weather->source = source;
   std::string error;
@@ -153,7 +153,7 @@ SharedWeather weatherFromColumns(const WeatherColumns& given) {
                        std::to_string(found->second.size()) + " values, not 365");
     c[j] = &found->second;
   }
-  auto weather = std::make_shared<Weather>();
+  auto weather = std::make_shared<WeatherData>();
   WeatherFile& f = weather->file;
   f.opened = true;
   f.headerComplete = true;
@@ -180,7 +180,7 @@ SharedWeather weatherFromColumns(const WeatherColumns& given) {
   return weather;
 }
 
-Table weatherRecords(const Weather& w) {
+Table weatherRecords(const WeatherData& w) {
   Table t;
   for (const char* name : {"year", "day", "month", "doy"})
     t.push_back(column(name, ColumnType::count));

@@ -97,7 +97,7 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source);
 // Weather parsed once: the records the model reads, the columns it reads
 // past, and what the checker found in its file. Never changed once made, so
 // runs on any number of threads share it.
-struct Weather {
+struct WeatherData {
   WeatherFile file;
   std::string source;  // the file's name; empty for weather made from columns
   // solar radiation, dew point and reference evapotranspiration of each
@@ -106,10 +106,10 @@ struct Weather {
   std::vector<std::string> errors;    // the checker's errors, FILE:LINE:COLUMN: error: ...
   std::vector<std::string> warnings;  // its warnings and notes
 };
-using SharedWeather = std::shared_ptr<const Weather>;
+using SharedWeather = std::shared_ptr<const WeatherData>;
 
 // The site and latitude of the weather's header; empty when it was not read.
-std::optional<WeatherHeader> placeOf(const Weather& weather);
+std::optional<WeatherHeader> placeOf(const WeatherData& weather);
 
 // A weather file's text (its header and first 365 records).
 SharedWeather parseWeather(std::string text, const std::string& source);
@@ -133,7 +133,7 @@ SharedWeather weatherFromColumns(const WeatherColumns& columns);
 
 // The records read: year, day, month, doy, rain_mm, tmax_c, tmin_c, srad_mj,
 // wind_kmh, tdew_c, et0_mm, date.
-Table weatherRecords(const Weather& weather);
+Table weatherRecords(const WeatherData& weather);
 
 // ---------------------------------------------------------------- runs
 

@@ -40,7 +40,7 @@ TEST(ApiRunInputs, RecordsRoundTripAndRefuseWhatAFieldCannotHold) {
 }
 
 TEST(ApiRunInputs, ACutFileGivesTheCheckersErrorAtItsPlace) {
-  const ParsedRunInput parsed = parseRunInput("Weather file: NY.txt\nPlanting: x", "cut.txt");
+  const ParsedRunInput parsed = parseRunInput("WeatherData file: NY.txt\nPlanting: x", "cut.txt");
   ASSERT_EQ(parsed.errors.size(), 1u);
   EXPECT_EQ(parsed.errors[0].rfind("cut.txt:2:", 0), 0u) << parsed.errors[0];
 }

@@ -166,7 +166,7 @@ std::map<std::string, RunInput> runInputsByName(const List& runInputs) {
 using WeatherPointer = XPtr<api::SharedWeather>;
 
 List weatherObject(api::SharedWeather weather) {
-  const api::Weather& w = *weather;
+  const api::WeatherData& w = *weather;
   const auto place = api::placeOf(w);
   List object = List::create(
       _["site"] = place ? CharacterVector::create(place->site) : CharacterVector::create(NA_STRING),
