@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
 #include "inputs.h"
 #include "report/report.h"
+#include "run/run.h"
 
 int main(int argc, char** argv) {
   using namespace tarven;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   struct Run {
     std::string name;
     RunInput input;
-    WeatherFile weather;
+    WeatherReading weather;
   };
   std::vector<Run> runs;
   for (const char* name : {"ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"}) {
@@ -52,14 +52,13 @@ int main(int argc, char** argv) {
             run.name, {in, out, err}, files, [&] { return now; }, weatherFiles);
         continue;
       }
-      const SimulatedRun simulated = simulateRun(run.input, run.weather);
+      const SimulatedRun simulated = simulateRun(run.input, run.weather.weather);
       checksum += simulated.season.vStageSeries[200];
       if (what == "reports") {
-        const RunResult result{run.name, run.input, simulated.season};
         out.str("");
         file.str("");
-        writeOutputFile(file, result, now);
-        printConsoleSummary(out, result, now);
+        writeOutputFile(file, run.name, run.input, simulated.season, now);
+        printConsoleSummary(out, run.name, run.input, simulated.season, now);
       }
     }
   }

@@ -22,9 +22,9 @@ BENCHMARK(ReadRunInput);
 
 void ParseWeatherFile(benchmark::State& state) {
   const std::string text = exampleText("NEWYORK_2015.txt");
-  WeatherFile file;
+  WeatherReading file;
   for (auto _ : state) {
-    file = WeatherFile{};
+    file = WeatherReading{};
     parseWeatherFile(text, file);
     benchmark::DoNotOptimize(file);
   }

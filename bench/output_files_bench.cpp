@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/driver.h"
 #include "inputs.h"
+#include "run/run.h"
 
 namespace tarven::bench {
 namespace {

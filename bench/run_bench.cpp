@@ -39,9 +39,9 @@ BENCHMARK_CAPTURE(WholeRun, s3_option, "seattle_s3.txt");
 void ModelRun(benchmark::State& state, const char* inputFile) {
   MemoryFileSystem files = exampleFiles();
   const RunInput input = loadRunInput(files, inputFile).input;
-  const WeatherFile weather = loadWeather(files, input.weatherFile);
+  const WeatherReading weather = loadWeather(files, input.weatherFile);
   for (auto _ : state) {
-    SimulatedRun run = simulateRun(input, weather);
+    SimulatedRun run = simulateRun(input, weather.weather);
     benchmark::DoNotOptimize(run);
   }
 }

@@ -14,7 +14,7 @@ namespace tarven::bench {
 namespace {
 
 struct Design {
-  std::vector<WeatherFile> weathers;
+  std::vector<WeatherReading> weathers;
   std::vector<RunInput> inputs;
   std::vector<RunTask> tasks;
 };
@@ -34,7 +34,7 @@ Design design() {
       }
   }
   for (std::size_t i = 0; i < d.inputs.size(); ++i)
-    d.tasks.push_back({&d.inputs[i], &d.weathers[i % 2]});
+    d.tasks.push_back({&d.inputs[i], &d.weathers[i % 2].weather});
   return d;
 }
 

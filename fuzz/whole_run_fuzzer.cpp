@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (usableName(named.weatherFile) && weather != files.files.end()) {
     std::string text = weather->second;
     tarven::dropByteOrderMark(text);
-    tarven::WeatherFile parsed;
+    tarven::WeatherReading parsed;
     tarven::parseWeatherFile(text, parsed);
     if (auto stop = tarven::readingStopDiagnostic(named.weatherFile, text, parsed))
       errorLines += tarven::diagnosticLine(*stop) + "\n";

@@ -350,7 +350,7 @@ RunInput.fields(); whole numbers are int, reals float, words str.)");
           py::gil_scoped_release free;
           double sink = 0;
           for (int i = 0; i < times; ++i)
-            sink += simulateRun(input, weather->file).season.vStageSeries[200];
+            sink += simulateRun(input, weather->file.weather).season.vStageSeries[200];
           return sink;
         });
 }

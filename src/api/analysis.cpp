@@ -24,11 +24,11 @@ struct AnalysisFiles : DiskFileSystem {
   explicit AnalysisFiles(const std::map<std::string, RunInput>& runInputs) {
     for (const auto& [name, input] : runInputs) given[name] = formatRunInput(input);
   }
-  bool readFile(const std::string& path, std::string& contents) override {
+  FileRead readFile(const std::string& path, std::string& contents) override {
     const auto found = given.find(path);
     if (found == given.end()) return DiskFileSystem::readFile(path, contents);
     contents = found->second;
-    return true;
+    return FileRead{true, false};
   }
 };
 

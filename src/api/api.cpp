@@ -93,25 +93,14 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source) {
 
 std::optional<WeatherHeader> placeOf(const WeatherData& weather) {
   if (!weather.file.headerComplete) return std::nullopt;
-  return weather.file.header;
+  return weather.file.weather.header;
 }
 
 SharedWeather parseWeather(std::string text, const std::string& source) {
   auto weather = std::make_shared<WeatherData>();
   dropByteOrderMark(text);
   weather->source = source;
-  WeatherTokenMap where;
-  parseWeatherFile(text, weather->file, &where);
-  // columns 8, 10 and 11 of each record, which the model reads past
-  for (const auto& starts : where.records) {
-    std::array<double, 3> values{};
-    for (int k = 0; k < 3; ++k) {
-      TokenCursor cursor{text};
-      cursor.pos = starts[k == 0 ? 7 : 8 + k];
-      readDouble(cursor, values[k]);
-    }
-    weather->unusedColumns.push_back(values);
-  }
+  parseWeatherFile(text, weather->file);
   weather->file.cursor = TokenCursor{};  // the text is gone once parsed
   CheckReport report;
   checkWeatherText(source, text, report);
@@ -127,9 +116,6 @@ SharedWeather parseSeasonWeather(std::string text, const std::string& source,
   std::string error;
   weather->file = tarven::parseSeasonWeather(text, start, error);
   if (!error.empty()) throw InputFault({source + ": error: " + error});
-  // the columns the model reads past are not kept from such a file
-  const double notKept = std::numeric_limits<double>::quiet_NaN();
-  weather->unusedColumns.assign(seasonRecords, {notKept, notKept, notKept});
   return weather;
 }
 
@@ -153,48 +139,38 @@ SharedWeather weatherFromColumns(const WeatherColumns& given) {
                        std::to_string(found->second.size()) + " values, not 365");
     c[j] = &found->second;
   }
-  auto weather = std::make_shared<WeatherData>();
-  WeatherFile& f = weather->file;
-  f.opened = true;
-  f.headerComplete = true;
-  f.header = {given.site, given.latitude};
-  f.recordsRead = seasonRecords;
-  f.seasonOrder = given.seasonOrder;
+  std::array<WeatherDay, seasonRecords> days{};
   for (std::size_t k = 0; k < seasonRecords; ++k) {
     const auto at = [&](std::size_t column) { return (*c[column])[k]; };
-    WeatherDay& d = f.records[k];
+    WeatherDay& d = days[k];
     d.year = static_cast<int>(at(0));
     d.day = static_cast<int>(at(1));
     d.month = static_cast<int>(at(2));
     // as the weather readers number the records of one year and of a season
     d.calendarDoy = static_cast<int>(at(3));
     d.doy = given.seasonOrder ? static_cast<int>(k) + 1 : d.calendarDoy;
-    d.rain = at(4);
-    d.tmax = at(5);
-    d.tmin = at(6);
-    d.wind = at(8);
-    d.tmean = (d.tmax + d.tmin) * 0.5;  // as the weather reader computes it
-    weather->unusedColumns.push_back({at(7), at(9), at(10)});
+    for (std::size_t j = 0; j < weatherRealColumns.size(); ++j)
+      d.*weatherRealColumns[j] = at(4 + j);
+    d.tmean = meanTemperature(d.tmax, d.tmin);
   }
-  classifyMeanTemperatures(f);  // as parsing does
+  auto weather = std::make_shared<WeatherData>();
+  weather->file.opened = true;
+  weather->file.headerComplete = true;
+  weather->file.recordsRead = seasonRecords;
+  weather->file.weather = seasonWeather({given.site, given.latitude}, days, given.seasonOrder);
   return weather;
 }
 
 Table weatherRecords(const WeatherData& w) {
   Table t;
-  for (const char* name : {"year", "day", "month", "doy"})
-    t.push_back(column(name, ColumnType::count));
-  for (const char* name :
-       {"rain_mm", "tmax_c", "tmin_c", "srad_mj", "wind_kmh", "tdew_c", "et0_mm"})
-    t.push_back(column(name, ColumnType::real));
+  for (std::size_t j = 0; j < weatherColumnNames.size(); ++j)
+    t.push_back(column(weatherColumnNames[j], j < 4 ? ColumnType::count : ColumnType::real));
   t.push_back(column("date", ColumnType::date));
   for (int k = 0; k < w.file.recordsRead; ++k) {
-    const WeatherDay& d = w.file.records[k];
-    const auto& unused = w.unusedColumns[k];
+    const WeatherDay& d = w.file.weather.days[k];
     int i = 0;
     for (int whole : {d.year, d.day, d.month, d.calendarDoy}) addWhole(t[i++], whole);
-    for (double real : {d.rain, d.tmax, d.tmin, unused[0], d.wind, unused[1], unused[2]})
-      addReal(t[i++], real);
+    for (double WeatherDay::*real : weatherRealColumns) addReal(t[i++], d.*real);
     addDate(t[i], {d.year, d.month, d.day});
   }
   return t;
@@ -204,7 +180,7 @@ Table weatherRecords(const WeatherData& w) {
 
 Run run(const RunInput& input, SharedWeather weather) {
   Run r{input, std::move(weather), {}};
-  r.model = simulateRun(r.input, r.weather->file);
+  r.model = simulateRun(r.input, r.weather->file.weather);
   return r;
 }
 
@@ -235,7 +211,7 @@ Table dailyTable(const Run& run) {
     t.push_back(column(series.name, ColumnType::real));
   const Season& s = run.model.season;
   for (int k = 1; k <= seasonRecords; ++k) {
-    const WeatherDay& rec = run.weather->file.records[k - 1];
+    const WeatherDay& rec = run.weather->file.weather.days[k - 1];
     addWhole(t[0], reportedDayOfRecord(s, k));
     addDate(t[1], {rec.year, rec.month, rec.day});
     for (std::size_t j = 0; j < dailySeriesColumns.size(); ++j)
@@ -255,7 +231,7 @@ namespace {
 
 // What the checker says of the run input's values and of its dates in this
 // weather (warnings only: a run input made in memory has no reading to stop).
-void runInputWarnings(const RunInput& input, const WeatherFile& weather,
+void runInputWarnings(const RunInput& input, const WeatherReading& weather,
                       std::vector<std::string>& out) {
   // words that a file cannot hold as they stand are made writable: the
   // checker looks at the numbers
@@ -294,7 +270,8 @@ Table runManyTable(const std::vector<RunInput>& inputs, const std::vector<Shared
   if (weathers.size() != inputs.size() || names.size() != inputs.size())
     throw UsageFault("many runs need one weather and one name per run input");
   std::vector<RunTask> tasks;
-  for (std::size_t i = 0; i < inputs.size(); ++i) tasks.push_back({&inputs[i], &weathers[i]->file});
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    tasks.push_back({&inputs[i], &weathers[i]->file.weather});
   std::vector<std::vector<TableCell>> rows(inputs.size());
   // the failures column: what went wrong in reading the weather (present
   // only when it was read without strictness)

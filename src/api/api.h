@@ -94,15 +94,12 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source);
 
 // ---------------------------------------------------------------- weather
 
-// Weather parsed once: the records the model reads, the columns it reads
-// past, and what the checker found in its file. Never changed once made, so
-// runs on any number of threads share it.
+// Weather parsed once: the weather the model takes, as it was read, and what
+// the checker found in its file. Never changed once made, so runs on any
+// number of threads share it.
 struct WeatherData {
-  WeatherFile file;
+  WeatherReading file;
   std::string source;  // the file's name; empty for weather made from columns
-  // solar radiation, dew point and reference evapotranspiration of each
-  // record read (NaN where not kept)
-  std::vector<std::array<double, 3>> unusedColumns;
   std::vector<std::string> errors;    // the checker's errors, FILE:LINE:COLUMN: error: ...
   std::vector<std::string> warnings;  // its warnings and notes
 };

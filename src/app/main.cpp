@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/driver.h"
-#include "app/messages.h"
+#include "run/messages.h"
 #include "version.h"
 
 namespace {

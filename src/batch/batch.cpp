@@ -11,11 +11,11 @@
 #include <string_view>
 #include <utility>
 
-#include "app/messages.h"
 #include "batch/tables.h"
 #include "io/run_input.h"
 #include "io/run_list.h"
 #include "report/format.h"
+#include "run/messages.h"
 
 namespace tarven {
 
@@ -35,7 +35,7 @@ void writeStagesHeader(std::ostream& csv) {
 }
 
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run) {
+                    const RunOutcome& run) {
   const char* separator = "";
   for (const TableCell& cell :
        stagesRow(position, inputFileName, run.input, run.model, run.failures)) {
@@ -53,7 +53,7 @@ void writeDailyHeader(std::ostream& csv) {
 }
 
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run, const WeatherFile& weather) {
+                    const RunOutcome& run, const WeatherReading& weather) {
   const Season& s = run.model.season;
   const std::string name = csvField(inputFileName);
   for (int day = 1; day <= seasonRecords; ++day) {
@@ -146,7 +146,6 @@ std::string batchFileThatIsAnInput(const BatchOptions& options, std::span<const 
         refusal = messages::cannotWrite(*file, "it is the weather file of " + entry.name);
     }
   }
-  files.readsCutAtLimit.clear();  // the runs read these files again, and say so
   return refusal;
 }
 
@@ -233,8 +232,8 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   }
 
   // the run list is read as the interactive program reads it: one name at a time
-  const std::unique_ptr<std::istream> list = files.openFile(options.listName);
-  if (!list) {
+  RunListFile names(files, options.listName);
+  if (!names.opened()) {
     console.err << messages::runListNotOpened(options.listName);
     *console.errLineOpen = true;
     return 1;
@@ -250,12 +249,11 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
                            program};
   bool failed = false;
   int position = 0;
-  RunListReader names(*list);
   RunListEntry entry;
   WeatherCache weather = options.seasonStart ? WeatherCache(*options.seasonStart) : WeatherCache();
   while (names.next(entry)) {
     ++position;
-    const CompletedRun run =
+    const RunOutcome run =
         doRun(entry.name, runConsole, files, clock, weather, options.outputFiles, kept);
     failed = failed || !run.failures.empty();
     if (tables[0].output) {
@@ -273,11 +271,10 @@ int runBatch(const BatchOptions& options, Console console, FileSystem& files,
   progress.reset();  // the last line, before any message below
   if (results && !results->finish()) return resultsFailed();
   // the end of a run list longer than the read limit
-  for (const std::string& name : files.readsCutAtLimit) {
-    errorLine(messages::readInPart(name, files.readLimit));
+  if (const auto limit = names.cutAtLimit()) {
+    errorLine(messages::readInPart(options.listName, *limit));
     failed = true;
   }
-  files.readsCutAtLimit.clear();
   int status = failed ? 1 : 0;
   for (Table& table : tables) {
     if (!table.output) continue;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
 #include "batch/results_db.h"
 #include "cli/progress.h"
 #include "io/calendar.h"
 #include "io/file_system.h"
 #include "io/run_list.h"
+#include "run/run.h"
 
 namespace tarven {
 
@@ -42,7 +42,7 @@ struct BatchOptions {
 // stagesColumns() (batch/tables.h). Rows end with CR LF (RFC 4180).
 void writeStagesHeader(std::ostream& csv);
 void writeStagesRow(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run);
+                    const RunOutcome& run);
 
 // The daily table: a header row, then per run one row for each day of year
 // 1 to 365: position, run input name, day of year, the weather of the day
@@ -51,7 +51,7 @@ void writeStagesRow(std::ostream& csv, int position, const std::string& inputFil
 // exact decimal form. Rows end with CR LF.
 void writeDailyHeader(std::ostream& csv);
 void writeDailyRows(std::ostream& csv, int position, const std::string& inputFileName,
-                    const CompletedRun& run, const WeatherFile& weather);
+                    const RunOutcome& run, const WeatherReading& weather);
 
 // Does the runs of the list, writing the tables asked for. Each table is
 // written a run at a time: the rows of a run reach the file whole, so a

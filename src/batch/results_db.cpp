@@ -233,8 +233,8 @@ bool ResultsDatabase::begin() {
   return true;
 }
 
-bool ResultsDatabase::add(int position, std::string_view inputFileName, const CompletedRun& run,
-                          const WeatherFile& weather) {
+bool ResultsDatabase::add(int position, std::string_view inputFileName, const RunOutcome& run,
+                          const WeatherReading& weather) {
   if (!begin()) return false;
   const long long number = firstRun_ + position - 1;
   const auto step = [&](sqlite3_stmt* s) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/driver.h"
 #include "io/calendar.h"
 #include "io/weather.h"
+#include "run/run.h"
 
 struct sqlite3;
 
@@ -46,8 +46,8 @@ class ResultsDatabase {
   // as in the CSV table. Commits every runsPerTransaction runs. Returns false
   // when the database cannot be written: error() says why and the transaction
   // is rolled back.
-  bool add(int position, std::string_view inputFileName, const CompletedRun& run,
-           const WeatherFile& weather);
+  bool add(int position, std::string_view inputFileName, const RunOutcome& run,
+           const WeatherReading& weather);
   // Commits the runs added since the last commit.
   bool finish();
   const std::string& error() const { return error_; }

@@ -68,9 +68,9 @@ std::vector<TableCell> stagesRow(int position, std::string_view inputFileName,
   return row;
 }
 
-std::array<TableCell, 4> dailyWeatherCells(const WeatherFile& weather, int recordNumber) {
+std::array<TableCell, 4> dailyWeatherCells(const WeatherReading& weather, int recordNumber) {
   if (recordNumber < 1 || recordNumber > weather.recordsRead) return {};
-  const WeatherDay& rec = weather.records[recordNumber - 1];
+  const WeatherDay& rec = weather.weather.days[recordNumber - 1];
   TableCell date;
   if (isValidDate(rec.year, rec.month, rec.day)) date = CalendarDate{rec.year, rec.month, rec.day};
   return {std::move(date), TableCell(rec.tmax), TableCell(rec.tmin), TableCell(rec.tmean)};

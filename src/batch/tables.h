@@ -74,7 +74,7 @@ inline constexpr std::array<DailySeriesColumn, 4> dailySeriesColumns = {{
 // calendar date.
 inline constexpr std::array<const char*, 4> dailyWeatherColumns = {"date", "tmax_c", "tmin_c",
                                                                    "tmean_c"};
-std::array<TableCell, 4> dailyWeatherCells(const WeatherFile& weather, int recordNumber);
+std::array<TableCell, 4> dailyWeatherCells(const WeatherReading& weather, int recordNumber);
 
 // A cell as CSV text: numbers in their shortest exact form, words quoted as
 // RFC 4180 says, dates as YYYY-MM-DD, an empty cell as nothing.

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/messages.h"
 #include "calibrate/calibrate_tool.h"
+#include "run/messages.h"
 
 int main(int argc, char** argv) {
   if (!tarven::setUpStandardStreams()) return 1;

@@ -33,8 +33,8 @@ SiteYear loadSiteYear(FileSystem& files, const std::string& runInputFile,
                         observationsFile + ":" + std::to_string(line) +
                             ": error: run input file '" + runInputFile + "' cannot be read");
   site.weather = readWholeWeather(files, site.input.weatherFile, runInputFile);
-  site.firstDay = calendarDate(site.weather.records.front());
-  site.lastDay = calendarDate(site.weather.records.back());
+  site.firstDay = calendarDate(site.weather.days.front());
+  site.lastDay = calendarDate(site.weather.days.back());
   return site;
 }
 

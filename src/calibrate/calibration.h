@@ -26,7 +26,7 @@ namespace tarven {
 struct SiteYear {
   std::string runInputFile;  // as the observations name it
   RunInput input;
-  WeatherFile weather;
+  Weather weather;
   CalendarDate firstDay, lastDay;  // dates of the first and last weather record
 };
 

@@ -14,19 +14,20 @@ RunInput readWholeRunInput(FileSystem& files, const std::string& path,
   return loaded.input;
 }
 
-WeatherFile readWholeWeather(FileSystem& files, const std::string& weatherFile,
-                             const std::string& runInputFile) {
-  WeatherFile weather = loadWeather(files, weatherFile);
-  if (!weather.opened)
+Weather readWholeWeather(FileSystem& files, const std::string& weatherFile,
+                         const std::string& runInputFile) {
+  WeatherReading reading = loadWeather(files, weatherFile);
+  if (!reading.opened)
     throw RunFailure(runInputFile + ": error: its weather file '" + weatherFile +
                      "' cannot be read");
-  if (weather.readingStop) throw RunFailure(diagnosticLine(*weather.readingStop));
-  for (const WeatherDay* day : {&weather.records.front(), &weather.records.back()})
+  if (reading.readingStop) throw RunFailure(diagnosticLine(*reading.readingStop));
+  Weather& weather = reading.weather;
+  for (const WeatherDay* day : {&weather.days.front(), &weather.days.back()})
     if (!isCountableDate({day->year, day->month, day->day}))
       throw RunFailure(weatherFile + ": error: record " +
-                       std::to_string(day == &weather.records.front() ? 1 : seasonRecords) +
+                       std::to_string(day == &weather.days.front() ? 1 : seasonRecords) +
                        " holds no date of the calendar");
-  return weather;
+  return std::move(weather);
 }
 
 StageStatusTexts stageStatusTexts(const RunInput& input, const SimulatedRun& run) {

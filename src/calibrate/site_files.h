@@ -24,8 +24,8 @@ RunInput readWholeRunInput(FileSystem& files, const std::string& path,
 // The weather file of a run input, parsed once. Throws RunFailure when it
 // cannot be read, its header is cut short, it holds fewer than 365 daily
 // records, or its first or last record holds no date of the calendar.
-WeatherFile readWholeWeather(FileSystem& files, const std::string& weatherFile,
-                             const std::string& runInputFile);
+Weather readWholeWeather(FileSystem& files, const std::string& weatherFile,
+                         const std::string& runInputFile);
 
 // For each stage of stageFields: "reached" when the model's date is the
 // stage's, otherwise why it is not.

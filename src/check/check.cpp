@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/messages.h"
 #include "io/run_list.h"
+#include "run/messages.h"
 
 namespace tarven {
 
@@ -87,7 +87,7 @@ struct LoadedWeather {
   bool opened = false;
   bool contentChecked = false;
   std::string text;
-  WeatherFile file;  // what the program reads from it
+  WeatherReading file;  // what the program reads from it
 };
 
 // The files of one check, each weather file read from the file system once.
@@ -100,12 +100,12 @@ struct CheckSession {
 
   // Reads a file as the program does; false when it cannot be opened.
   bool read(const std::string& name, std::string& text) {
-    if (!files.readFile(name, text)) return false;
-    for (const std::string& cut : files.readsCutAtLimit)
-      report.add(cut, "", 0, Severity::error,
+    const FileRead read = files.readFile(name, text);
+    if (!read) return false;
+    if (read.cutAtLimit)
+      report.add(name, "", 0, Severity::error,
                  "the file is longer than " + std::to_string(files.readLimit) +
                      " bytes; the program reads no further");
-    files.readsCutAtLimit.clear();
     dropByteOrderMark(text);
     return true;
   }

@@ -67,7 +67,7 @@ void checkWeatherText(const std::string& name, std::string_view text, CheckRepor
 // Checks a run input's planting and emergence dates against the records of
 // its weather file, as the program's lookups will match them.
 void checkDatesAgainstWeather(const std::string& name, std::string_view text,
-                              const CheckedRunInput& run, const WeatherFile& weather,
+                              const CheckedRunInput& run, const WeatherReading& weather,
                               CheckReport& report);
 
 // Runs the model on a completely read run input and its weather file and
@@ -77,7 +77,7 @@ void checkDatesAgainstWeather(const std::string& name, std::string_view text,
 // emergence (see stageStatuses). The warnings point at the weather file's
 // name in the run input.
 void checkStagesInWeather(const std::string& name, std::string_view text,
-                          const CheckedRunInput& run, const WeatherFile& weather,
+                          const CheckedRunInput& run, const WeatherReading& weather,
                           CheckReport& report);
 
 // Checks a run list and every run input file and weather file its runs name

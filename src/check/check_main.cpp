@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/messages.h"
 #include "check/check.h"
+#include "run/messages.h"
 
 int main(int argc, char** argv) {
   if (!tarven::setUpStandardStreams()) return 2;

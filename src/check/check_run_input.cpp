@@ -234,8 +234,8 @@ std::string describeDate(int doy, int month, int day) {
 
 // Whether a lookup finds a record: the record's day of year, or its month and
 // day, equal the given ones (as the planting and emergence lookups match).
-bool anyRecordMatches(const WeatherFile& weather, const StageDate& date) {
-  for (const WeatherDay& rec : weather.records)
+bool anyRecordMatches(const WeatherReading& weather, const StageDate& date) {
+  for (const WeatherDay& rec : weather.weather.days)
     if (recordMatches(rec, date)) return true;
   return false;
 }
@@ -243,7 +243,7 @@ bool anyRecordMatches(const WeatherFile& weather, const StageDate& date) {
 }  // namespace
 
 void checkDatesAgainstWeather(const std::string& name, std::string_view text,
-                              const CheckedRunInput& run, const WeatherFile& weather,
+                              const CheckedRunInput& run, const WeatherReading& weather,
                               CheckReport& report) {
   const RunInput& in = run.input;
   const RunInputReading& r = run.reading;
@@ -287,12 +287,12 @@ std::string listed(const std::vector<std::string>& names) {
 }  // namespace
 
 void checkStagesInWeather(const std::string& name, std::string_view text,
-                          const CheckedRunInput& run, const WeatherFile& weather,
+                          const CheckedRunInput& run, const WeatherReading& weather,
                           CheckReport& report) {
   // a run input read in part would give warnings about its reset values
   if (run.reading.stopToken != 0) return;
   const RunInput& in = run.input;
-  const SimulatedRun simulated = simulateRun(in, weather);
+  const SimulatedRun simulated = simulateRun(in, weather.weather);
   const StageStatuses statuses = stageStatuses(in, simulated);
   const StageCalendar& cal = simulated.season.calendar;
   const std::string inWeather = "in the weather of '" + in.weatherFile + "', ";
@@ -309,7 +309,7 @@ void checkStagesInWeather(const std::string& name, std::string_view text,
   }
   if (!notReached.empty()) {
     const bool one = notReached.size() == 1;
-    const WeatherDay& last = weather.records.back();
+    const WeatherDay& last = weather.weather.days.back();
     const bool radicleToo = statuses[radicle] == StageStatus::notReached;
     std::string message =
         inWeather + listed(notReached) + (one ? " is" : " are") +

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/messages.h"
 #include "cli/command_line.h"
 #include "io/tokens.h"
+#include "run/messages.h"
 
 namespace tarven {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <system_error>
 
-#include "app/messages.h"
 #include "design/design.h"
+#include "run/messages.h"
 
 int main(int argc, char** argv) {
   if (!tarven::setUpStandardStreams()) return 1;

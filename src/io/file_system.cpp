@@ -165,12 +165,12 @@ WriteResult closeOutput(const OpenedOutput& out, const std::string& path, int er
 // check of a byte-order mark at the start.
 class LimitedFileBuffer : public std::streambuf {
  public:
-  LimitedFileBuffer(int descriptor, std::size_t limit, std::vector<std::string>& cutReads,
-                    std::string path)
-      : descriptor_(descriptor), limit_(limit), cutReads_(cutReads), path_(std::move(path)) {}
+  LimitedFileBuffer(int descriptor, std::size_t limit) : descriptor_(descriptor), limit_(limit) {}
   ~LimitedFileBuffer() override { ::close(descriptor_); }
   LimitedFileBuffer(const LimitedFileBuffer&) = delete;
   LimitedFileBuffer& operator=(const LimitedFileBuffer&) = delete;
+  // Whether the file goes on beyond the limit the reading came to.
+  bool cut() const { return cut_; }
 
  protected:
   int_type underflow() override {
@@ -216,22 +216,22 @@ class LimitedFileBuffer : public std::streambuf {
     if (cutNoted_) return;
     cutNoted_ = true;
     char more;
-    if (readSome(descriptor_, &more, 1) > 0) cutReads_.push_back(path_);
+    cut_ = readSome(descriptor_, &more, 1) > 0;
   }
 
   int descriptor_;
   std::size_t limit_;
-  std::vector<std::string>& cutReads_;
-  std::string path_;
   std::size_t start_ = 0, end_ = 0;  // file offsets of the buffer's first byte and of its end
   bool cutNoted_ = false;
+  bool cut_ = false;
   char buffer_[65536];
 };
 
-class LimitedFileStream : public std::istream {
+class LimitedFileStream : public InputFile {
  public:
   explicit LimitedFileStream(std::unique_ptr<LimitedFileBuffer> buffer)
-      : std::istream(buffer.get()), buffer_(std::move(buffer)) {}
+      : InputFile(buffer.get()), buffer_(std::move(buffer)) {}
+  bool cutAtLimit() const override { return buffer_->cut(); }
 
  private:
   std::unique_ptr<LimitedFileBuffer> buffer_;
@@ -292,11 +292,11 @@ class DiskOutputFile : public OutputFile {
 
 }  // namespace
 
-bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
+FileRead DiskFileSystem::readFile(const std::string& path, std::string& contents) {
   contents.clear();
   struct stat status;
   const int descriptor = openRegularFile(path, status);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return FileRead{};
   // room for the whole file and one byte more, so that the read that finds
   // its end needs no second allocation
   const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
@@ -313,27 +313,47 @@ bool DiskFileSystem::readFile(const std::string& path, std::string& contents) {
     if (got <= 0) break;
     have += static_cast<std::size_t>(got);
   }
+  FileRead read{!failed, false};
   if (!failed && have >= readLimit) {
     char more;
-    if (readSome(descriptor, &more, 1) > 0) readsCutAtLimit.push_back(path);
+    read.cutAtLimit = readSome(descriptor, &more, 1) > 0;
   }
   ::close(descriptor);
   contents.resize(failed ? 0 : have);
-  return !failed;
+  return read;
 }
 
-std::unique_ptr<std::istream> FileSystem::openFile(const std::string& path) {
-  auto text = std::make_unique<std::string>();
-  if (!readFile(path, *text)) return nullptr;
-  return std::make_unique<std::istringstream>(std::move(*text));
+namespace {
+
+// A file read whole, then handed out a piece at a time.
+class TextInputFile : public InputFile {
+ public:
+  TextInputFile(std::string text, bool cut)
+      : InputFile(nullptr), buffer_(std::move(text)), cut_(cut) {
+    rdbuf(&buffer_);
+  }
+  bool cutAtLimit() const override { return cut_; }
+
+ private:
+  std::stringbuf buffer_;
+  bool cut_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> FileSystem::openFile(const std::string& path) {
+  std::string text;
+  const FileRead read = readFile(path, text);
+  if (!read) return nullptr;
+  return std::make_unique<TextInputFile>(std::move(text), read.cutAtLimit);
 }
 
-std::unique_ptr<std::istream> DiskFileSystem::openFile(const std::string& path) {
+std::unique_ptr<InputFile> DiskFileSystem::openFile(const std::string& path) {
   struct stat status;
   const int descriptor = openRegularFile(path, status);
   if (descriptor < 0) return nullptr;
   return std::make_unique<LimitedFileStream>(
-      std::make_unique<LimitedFileBuffer>(descriptor, readLimit, readsCutAtLimit, path));
+      std::make_unique<LimitedFileBuffer>(descriptor, readLimit));
 }
 
 std::optional<FileIdentity> DiskFileSystem::identify(const std::string& path) {
@@ -409,15 +429,14 @@ class MemoryOutputFile : public OutputFile {
 
 }  // namespace
 
-bool MemoryFileSystem::readFile(const std::string& path, std::string& contents) {
+FileRead MemoryFileSystem::readFile(const std::string& path, std::string& contents) {
   auto found = usablePath(path) ? files.find(path) : files.end();
   if (found == files.end()) {
     contents.clear();
-    return false;
+    return FileRead{};
   }
   contents = found->second.substr(0, readLimit);
-  if (found->second.size() > readLimit) readsCutAtLimit.push_back(path);
-  return true;
+  return FileRead{true, found->second.size() > readLimit};
 }
 
 std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) {

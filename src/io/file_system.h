@@ -69,24 +69,39 @@ class OutputFile {
   virtual FileIdentity identity() const = 0;
 };
 
+// How the reading of an input file went: whether it could be read, and
+// whether it is longer than the read limit, so that only its first part was
+// read. Tests true when the file could be read.
+struct FileRead {
+  bool opened = false;
+  bool cutAtLimit = false;
+  explicit operator bool() const { return opened; }
+};
+
+// An input file read a piece at a time (the run list).
+class InputFile : public std::istream {
+ public:
+  explicit InputFile(std::streambuf* buffer) : std::istream(buffer) {}
+  // Whether the reading stopped at the read limit before the end of the
+  // file; known once the stream has come to the limit.
+  virtual bool cutAtLimit() const = 0;
+};
+
 struct FileSystem {
   virtual ~FileSystem() = default;
 
   // Reads stop after this many bytes of a file.
   std::size_t readLimit = defaultReadLimit;
-  // The names of the files whose reading stopped at readLimit, in order;
-  // whoever reports them empties the list.
-  std::vector<std::string> readsCutAtLimit;
 
-  // Reads the whole file into `contents`, up to readLimit bytes. False when
-  // the file cannot be opened for reading, or is no regular file (a
+  // Reads the whole file into `contents`, up to readLimit bytes. Not opened
+  // when the file cannot be opened for reading, or is no regular file (a
   // directory, a FIFO, a device).
-  virtual bool readFile(const std::string& path, std::string& contents) = 0;
+  virtual FileRead readFile(const std::string& path, std::string& contents) = 0;
   // A stream that reads the file from its beginning, for files read a word
   // at a time (the run list), up to readLimit bytes. Null when the file
   // cannot be opened for reading or is no regular file. By default it reads
   // the whole file through readFile.
-  virtual std::unique_ptr<std::istream> openFile(const std::string& path);
+  virtual std::unique_ptr<InputFile> openFile(const std::string& path);
   // The identity of the file a name stands for; none when there is no file.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
   // Makes `contents` the whole content of the file, creating it when there
@@ -107,8 +122,8 @@ struct FileSystem {
 
 // The real file system; paths are relative to the working directory.
 struct DiskFileSystem : FileSystem {
-  bool readFile(const std::string& path, std::string& contents) override;
-  std::unique_ptr<std::istream> openFile(const std::string& path) override;
+  FileRead readFile(const std::string& path, std::string& contents) override;
+  std::unique_ptr<InputFile> openFile(const std::string& path) override;
   std::optional<FileIdentity> identify(const std::string& path) override;
   WriteResult writeFile(const std::string& path, std::string_view contents,
                         std::span<const FileIdentity> keep) override;
@@ -124,7 +139,7 @@ struct MemoryFileSystem : FileSystem {
   // disk, say), after the file has been opened: the file is left empty.
   std::map<std::string, int> failingWrites;
 
-  bool readFile(const std::string& path, std::string& contents) override;
+  FileRead readFile(const std::string& path, std::string& contents) override;
   std::optional<FileIdentity> identify(const std::string& path) override;
   WriteResult writeFile(const std::string& path, std::string_view contents,
                         std::span<const FileIdentity> keep) override;

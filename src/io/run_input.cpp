@@ -187,7 +187,9 @@ std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std
 LoadedRunInput loadRunInput(FileSystem& files, const std::string& path) {
   LoadedRunInput loaded;
   std::string text;
-  loaded.opened = files.readFile(path, text);
+  const FileRead read = files.readFile(path, text);
+  loaded.opened = read.opened;
+  if (read.cutAtLimit) loaded.cutAtLimit = files.readLimit;
   dropByteOrderMark(text);
   const RunInputReading reading = readRunInput(text, loaded.input);
   if (loaded.opened) loaded.readingStop = readingStopDiagnostic(path, text, reading);

@@ -120,12 +120,15 @@ std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std
                                                 const RunInputReading& reading);
 
 // A run input file as a run reads it: whether it could be opened, the values
-// read (the start values where the file could not be opened), and the error
-// that says where the reading stopped when it stopped before the last value.
+// read (the start values where the file could not be opened), the error that
+// says where the reading stopped when it stopped before the last value, and
+// whether the file was read only up to the read limit.
 struct LoadedRunInput {
   bool opened = false;
   RunInput input;
   std::optional<Diagnostic> readingStop;  // only for a file that was opened
+  // The read limit, when the file is longer than it and only that much was read.
+  std::optional<std::size_t> cutAtLimit;
 };
 LoadedRunInput loadRunInput(FileSystem& files, const std::string& path);
 

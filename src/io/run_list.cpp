@@ -1,6 +1,5 @@
 #include "io/run_list.h"
 
-#include "io/file_system.h"
 #include "io/tokens.h"
 
 namespace tarven {
@@ -27,6 +26,16 @@ bool RunListReader::next(RunListEntry& entry) {
     ++offset_;
   }
   return true;
+}
+
+RunListFile::RunListFile(FileSystem& files, const std::string& name)
+    : file_(files.openFile(name)), readLimit_(files.readLimit) {
+  if (file_) names_.emplace(*file_);
+}
+
+std::optional<std::size_t> RunListFile::cutAtLimit() const {
+  if (file_ && file_->cutAtLimit()) return readLimit_;
+  return std::nullopt;
 }
 
 }  // namespace tarven

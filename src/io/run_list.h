@@ -6,8 +6,12 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "io/file_system.h"
 
 namespace tarven {
 
@@ -32,6 +36,24 @@ class RunListReader {
  private:
   std::streambuf* list_;
   std::size_t offset_ = 0;
+};
+
+// A run list file, opened to be read one name at a time.
+class RunListFile {
+ public:
+  RunListFile(FileSystem& files, const std::string& name);
+  // Whether the file could be opened; a list that cannot gives no name.
+  bool opened() const { return file_ != nullptr; }
+  // The next name; false at the end of the list.
+  bool next(RunListEntry& entry) { return names_ && names_->next(entry); }
+  // Once every name is read: the read limit, when the list is longer than
+  // it and its names after it were not read; nothing when it was read whole.
+  std::optional<std::size_t> cutAtLimit() const;
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  std::optional<RunListReader> names_;
+  std::size_t readLimit_;
 };
 
 }  // namespace tarven

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -13,9 +14,9 @@ namespace {
 bool readHeader(TokenCursor& cursor, WeatherHeader& header, WeatherTokenMap* where) {
   WeatherHeader read;
   for (int token = 1; token <= weatherHeaderTokens; ++token) {
-    const bool ok = token == 4   ? readWord(cursor, read.site)
-                    : token == 6 ? readDouble(cursor, read.latitude)
-                                 : skipWord(cursor);
+    const bool ok = token == weatherSiteToken       ? readWord(cursor, read.site)
+                    : token == weatherLatitudeToken ? readDouble(cursor, read.latitude)
+                                                    : skipWord(cursor);
     if (!ok) return false;
     if (where) where->header[token - 1] = cursor.tokenStart;
   }
@@ -29,25 +30,16 @@ bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
                 std::array<std::size_t, weatherRecordTokens>* starts) {
   WeatherDay read;
   int* const wholes[4] = {&read.year, &read.day, &read.month, &read.doy};
-  // columns 8, 10 and 11 are read as reals and dropped (null: checked, not converted)
-  double* const reals[7] = {&read.rain, &read.tmax, &read.tmin, nullptr,
-                            &read.wind, nullptr,    nullptr};
   for (int c = 0; c < weatherRecordTokens; ++c) {
-    bool ok;
-    if (c < 4) {
-      ok = readInt(cursor, *wholes[c]);
-    } else if (reals[c - 4]) {
-      ok = readDouble(cursor, *reals[c - 4]);
-    } else {
-      ok = skipReal(cursor);
-    }
+    const bool ok =
+        c < 4 ? readInt(cursor, *wholes[c]) : readDouble(cursor, read.*weatherRealColumns[c - 4]);
     if (!ok) {
       column = c + 1;
       return false;
     }
     if (starts) (*starts)[c] = cursor.tokenStart;
   }
-  read.tmean = (read.tmax + read.tmin) * 0.5;
+  read.tmean = meanTemperature(read.tmax, read.tmin);
   read.calendarDoy = read.doy;
   day = read;
   return true;
@@ -55,17 +47,18 @@ bool readRecord(TokenCursor& cursor, WeatherDay& day, int& column,
 
 }  // namespace
 
-void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap* where) {
+void parseWeatherFile(std::string_view text, WeatherReading& file, WeatherTokenMap* where) {
   file.opened = true;
   file.cursor = TokenCursor{text};
-  file.headerComplete = readHeader(file.cursor, file.header, where);
+  Weather& weather = file.weather;
+  file.headerComplete = readHeader(file.cursor, weather.header, where);
   WeatherDay previous;  // delivered in place of a record that cannot be read
   std::array<std::size_t, weatherRecordTokens> starts{};
   for (int k = 0; k < seasonRecords; ++k) {
     int column = 0;
     if (file.cursor.stop == TokenStop::none &&
-        readRecord(file.cursor, file.records[k], column, where ? &starts : nullptr)) {
-      previous = file.records[k];
+        readRecord(file.cursor, weather.days[k], column, where ? &starts : nullptr)) {
+      previous = weather.days[k];
       ++file.recordsRead;
       if (where) where->records.push_back(starts);
     } else {
@@ -73,24 +66,31 @@ void parseWeatherFile(std::string_view text, WeatherFile& file, WeatherTokenMap*
         file.stopRecord = k + 1;
         file.stopColumn = column;
       }
-      file.records[k] = previous;
+      weather.days[k] = previous;
     }
   }
-  classifyMeanTemperatures(file);
+  classifyMeanTemperatures(weather);
 }
 
-void classifyMeanTemperatures(WeatherFile& file) {
-  // records in the order of their mean temperature's bits, then numbered by
+void classifyMeanTemperatures(Weather& weather) {
+  // days in the order of their mean temperature's bits, then numbered by
   // distinct bit pattern
   std::array<std::pair<std::uint64_t, std::uint16_t>, seasonRecords> order;
   for (int k = 0; k < seasonRecords; ++k)
-    order[k] = {std::bit_cast<std::uint64_t>(file.records[k].tmean), static_cast<std::uint16_t>(k)};
+    order[k] = {std::bit_cast<std::uint64_t>(weather.days[k].tmean), static_cast<std::uint16_t>(k)};
   std::sort(order.begin(), order.end());
   std::uint16_t number = 0;
   for (int k = 0; k < seasonRecords; ++k) {
     if (k > 0 && order[k].first != order[k - 1].first) ++number;
-    file.tmeanClass[order[k].second] = number;
+    weather.tmeanClass[order[k].second] = number;
   }
+}
+
+Weather seasonWeather(WeatherHeader header, const std::array<WeatherDay, seasonRecords>& days,
+                      bool seasonOrder) {
+  Weather weather{std::move(header), days, {}, seasonOrder};
+  classifyMeanTemperatures(weather);
+  return weather;
 }
 
 namespace {
@@ -107,7 +107,7 @@ std::string repeatedRecords(int k) {
 }  // namespace
 
 std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std::string_view text,
-                                                const WeatherFile& file) {
+                                                const WeatherReading& file) {
   const TokenCursor& cursor = file.cursor;
   const std::string found = quotedWord(text, cursor.stopPos);
   std::ostringstream message;
@@ -153,13 +153,13 @@ std::optional<Diagnostic> readingStopDiagnostic(const std::string& fileName, std
   return diagnosticAt(fileName, text, offset, Severity::error, message.str());
 }
 
-WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
-                               std::string& error) {
-  WeatherFile season;
+WeatherReading parseSeasonWeather(std::string_view text, const CalendarDate& start,
+                                  std::string& error) {
+  WeatherReading season;
   TokenCursor cursor{text};
-  if (!readHeader(cursor, season.header, nullptr)) {
+  if (!readHeader(cursor, season.weather.header, nullptr)) {
     error = "the header cannot be read (27 words, the site one word)";
-    return WeatherFile{};
+    return WeatherReading{};
   }
   // Records up to the season's last day, each the day after the one before.
   std::optional<CalendarDate> previous;
@@ -180,7 +180,7 @@ WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
                 " cannot be read (column " + std::to_string(column) +
                 "); the first date missing is " + missing;
       }
-      return WeatherFile{};
+      return WeatherReading{};
     }
     const CalendarDate date{rec.year, rec.month, rec.day};
     const std::optional<int> doy = dayOfYear(date);
@@ -188,20 +188,20 @@ WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
       error = "the record " + std::to_string(rec.year) + " " + std::to_string(rec.day) + " " +
               std::to_string(rec.month) + " " + std::to_string(rec.doy) +
               " (year, day, month, day of year) is not a date of the calendar";
-      return WeatherFile{};
+      return WeatherReading{};
     }
     if (previous) {
       const CalendarDate expected = nextDay(*previous);
       if (date.year != expected.year || date.month != expected.month || date.day != expected.day) {
         error = "the dates are not consecutive: " + isoDate(date) + " follows " +
                 isoDate(*previous) + "; the first date missing is " + isoDate(expected);
-        return WeatherFile{};
+        return WeatherReading{};
       }
     } else if (std::make_tuple(date.year, date.month, date.day) >
                std::make_tuple(start.year, start.month, start.day)) {
       error = "the records start on " + isoDate(date) + ", after the season's start " +
               isoDate(start) + "; the first date missing is " + isoDate(start);
-      return WeatherFile{};
+      return WeatherReading{};
     }
     previous = date;
     const bool inSeason = taken > 0 || (date.year == start.year && date.month == start.month &&
@@ -209,20 +209,20 @@ WeatherFile parseSeasonWeather(std::string_view text, const CalendarDate& start,
     if (!inSeason) continue;
     rec.calendarDoy = rec.doy;
     rec.doy = taken + 1;  // the season's own numbering
-    season.records[taken++] = rec;
+    season.weather.days[taken++] = rec;
   }
   season.opened = true;
   season.headerComplete = true;
   season.recordsRead = seasonRecords;
-  season.seasonOrder = true;
-  classifyMeanTemperatures(season);
+  season.weather.seasonOrder = true;
+  classifyMeanTemperatures(season.weather);
   return season;
 }
 
 namespace {
 
-WeatherFile parsedText(const std::string& fileName, std::string text) {
-  WeatherFile file;
+WeatherReading parsedText(const std::string& fileName, std::string text) {
+  WeatherReading file;
   dropByteOrderMark(text);
   parseWeatherFile(text, file);
   file.readingStop = readingStopDiagnostic(fileName, text, file);
@@ -232,34 +232,70 @@ WeatherFile parsedText(const std::string& fileName, std::string text) {
 
 }  // namespace
 
-WeatherFile loadWeather(FileSystem& files, const std::string& fileName) {
+WeatherReading loadWeather(FileSystem& files, const std::string& fileName) {
   std::string text;
-  if (!files.readFile(fileName, text)) return WeatherFile{};
-  return parsedText(fileName, std::move(text));
+  const FileRead read = files.readFile(fileName, text);
+  if (!read) return WeatherReading{};
+  WeatherReading file = parsedText(fileName, std::move(text));
+  if (read.cutAtLimit) file.cutAtLimit = files.readLimit;
+  return file;
 }
 
-const WeatherFile& WeatherCache::load(FileSystem& files, const std::string& fileName) {
-  seasonError_.clear();
+const WeatherReading& WeatherCache::load(FileSystem& files, const std::string& fileName) {
   std::string text;
   last_ = nullptr;
-  if (!files.readFile(fileName, text)) return notOpened_;
+  const FileRead read = files.readFile(fileName, text);
+  if (!read) return notOpened_;
   auto found = entries_.find(fileName);
   if (found == entries_.end() || found->second.text != text) {
     if (found == entries_.end() && entries_.size() >= capacity) entries_.clear();
     Entry& entry = entries_[fileName];
-    entry.seasonError.clear();
     if (seasonStart_) {
       std::string_view view = text;
       if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);  // a byte-order mark
-      entry.parsed = parseSeasonWeather(view, *seasonStart_, entry.seasonError);
+      std::string error;
+      entry.parsed = parseSeasonWeather(view, *seasonStart_, error);
+      entry.parsed.seasonError = std::move(error);
     } else {
       entry.parsed = parsedText(fileName, text);
     }
     entry.text = std::move(text);
     found = entries_.find(fileName);
   }
-  seasonError_ = found->second.seasonError;
-  return *(last_ = &found->second.parsed);
+  // the same bytes may have been read whole before and cut at the limit now
+  WeatherReading& parsed = found->second.parsed;
+  parsed.cutAtLimit.reset();
+  if (read.cutAtLimit) parsed.cutAtLimit = files.readLimit;
+  return *(last_ = &parsed);
+}
+
+namespace {
+
+// A real with one decimal, 0.0 for a negative zero.
+std::string oneDecimal(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return std::string_view(text) == "-0.0" ? "0.0" : text;
+}
+
+}  // namespace
+
+void writeWeatherFile(std::ostream& out, const WeatherFileHeader& header,
+                      std::span<const WeatherDay> days) {
+  out << "WEATHER FILE SITE " << header.site << " LATITUDE " << header.latitude << '\n'
+      << "LONGITUDE " << header.longitude << " ELEVATION_M " << header.elevation << " YEAR "
+      << header.year << " SOURCE " << header.source << '\n';
+  for (std::size_t c = 0; c < weatherColumnLabels.size(); ++c)
+    out << (c == 0 ? "" : " ") << weatherColumnLabels[c];
+  out << "\nDAILY OBSERVATIONS\n";
+  std::string line;
+  for (const WeatherDay& day : days) {
+    line = std::to_string(day.year) + ' ' + std::to_string(day.day) + ' ' +
+           std::to_string(day.month) + ' ' + std::to_string(day.calendarDoy);
+    for (double WeatherDay::*column : weatherRealColumns) line += ' ' + oneDecimal(day.*column);
+    line += '\n';
+    out << line;
+  }
 }
 
 }  // namespace tarven

@@ -7,7 +7,7 @@
 
 namespace tarven {
 
-void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+void unifoliatePass(const RunInput& in, const ModelParameters& p, const Weather& weather,
                     Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
@@ -31,13 +31,12 @@ void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherF
   });
 }
 
-void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
-            Season& season) {
+void r0Pass(const RunInput& in, const ModelParameters& p, const Weather& weather, Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   const PhotoperiodPair pair = photoperiodR0(in, p);
   const PhotoperiodResponse R0Photoperiod = photoperiodResponse(pair.Popt, pair.Pcr);
-  const DayLengthSite siteR0 = dayLengthSite(passHeader(weather, season).latitude, in.sunAngleR0);
+  const DayLengthSite siteR0 = dayLengthSite(weather.header.latitude, in.sunAngleR0);
   weatherPass(weather, season, [&](int, const WeatherDay& rec) {
     if (!counted(rec, cal.v0.doy, 0)) return;                       // the V0 day itself counts
     const double dayLengthR0 = dayLength(siteR0, rec.calendarDoy);  // hours
@@ -49,8 +48,7 @@ void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& wea
   });
 }
 
-void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
-            Season& season) {
+void r1Pass(const RunInput& in, const ModelParameters& p, const Weather& weather, Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   PassTemperatureResponse fTR1Of(temperatureResponse(in.TminR1, in.TmaxR1, in.ToptR1), weather);
@@ -65,7 +63,7 @@ void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& wea
 }
 
 void simulateVegetativeDevelopment(const RunInput& in, const ModelParameters& p,
-                                   const WeatherFile& weather, Season& season) {
+                                   const Weather& weather, Season& season) {
   unifoliatePass(in, p, weather, season);
   r0Pass(in, p, weather, season);
   r1Pass(in, p, weather, season);

@@ -20,7 +20,7 @@ int wrapped(long long value) { return static_cast<int>(value); }
 // Looks a given date up in the weather: the last record that matches gives
 // the date its day of year, month, day and year. Each match changes the date
 // that the records after it are compared with.
-void lookUpDate(const WeatherFile& weather, Season& season, StageDate& date) {
+void lookUpDate(const Weather& weather, Season& season, StageDate& date) {
   weatherPass(weather, season, [&](int, const WeatherDay& rec) {
     if (recordMatches(rec, date)) stamp(date, rec);
   });
@@ -42,15 +42,15 @@ StageDate dayAfter(const WeatherDay& rec) {
   return next;
 }
 
-void plantingLookup(const WeatherFile& weather, Season& season) {
+void plantingLookup(const Weather& weather, Season& season) {
   lookUpDate(weather, season, season.calendar.planting);
 }
 
-void emergenceLookup(const WeatherFile& weather, Season& season) {
+void emergenceLookup(const Weather& weather, Season& season) {
   lookUpDate(weather, season, season.calendar.emergence);
 }
 
-void radiclePass(const RunInput& in, const WeatherFile& weather, Season& season) {
+void radiclePass(const RunInput& in, const Weather& weather, Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   weatherPass(weather, season, [&](int, const WeatherDay& rec) {
@@ -61,7 +61,7 @@ void radiclePass(const RunInput& in, const WeatherFile& weather, Season& season)
   });
 }
 
-void hypocotylPass(const RunInput& in, const WeatherFile& weather, Season& season) {
+void hypocotylPass(const RunInput& in, const Weather& weather, Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
   weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
@@ -80,7 +80,7 @@ void hypocotylPass(const RunInput& in, const WeatherFile& weather, Season& seaso
   });
 }
 
-void simulateEmergence(const RunInput& in, const WeatherFile& weather, Season& season) {
+void simulateEmergence(const RunInput& in, const Weather& weather, Season& season) {
   const StageDate& planting = season.calendar.planting;
   if (dateGiven(planting)) plantingLookup(weather, season);
   if (dateGiven(planting)) {

@@ -85,8 +85,7 @@ struct Season {
   DailySeries fTNodeSeries{};      // temperature factor of node appearance
   DailySeries R5ProgressSeries{};  // R1 to R5 progress
   DailySeries vStageSeries{};      // V-stage
-  int weatherPasses = 0;           // passes made over the weather file
-  int weatherOpenFailures = 0;     // passes that found no weather file to open
+  int weatherPasses = 0;           // passes made over the weather
   // A season taken from a file of several years counts its days in season
   // order; the calendar day of year of each record number (1 to 365) is
   // kept for the reports.
@@ -109,7 +108,7 @@ StageDate givenEmergence(const RunInput& in);
 // them, every other stage date, accumulator and series at 0. When the
 // weather is a season in season order, a given day of year means that day of
 // the season's calendar years, its first occurrence from the season's start.
-Season startSeason(const RunInput& in, const WeatherFile& weather);
+Season startSeason(const RunInput& in, const Weather& weather);
 
 // A planting or emergence date is given when its day of year, or both its
 // month and day, are not -99.
@@ -124,27 +123,25 @@ inline bool recordMatches(const WeatherDay& rec, const StageDate& date) {
 // Emergence: the planting lookup, radicle and hypocotyl passes when a
 // planting date is given; the emergence lookup when the planting date is
 // (still) not set.
-void simulateEmergence(const RunInput& in, const WeatherFile& weather, Season& season);
-void plantingLookup(const WeatherFile& weather, Season& season);
-void radiclePass(const RunInput& in, const WeatherFile& weather, Season& season);
-void hypocotylPass(const RunInput& in, const WeatherFile& weather, Season& season);
-void emergenceLookup(const WeatherFile& weather, Season& season);
+void simulateEmergence(const RunInput& in, const Weather& weather, Season& season);
+void plantingLookup(const Weather& weather, Season& season);
+void radiclePass(const RunInput& in, const Weather& weather, Season& season);
+void hypocotylPass(const RunInput& in, const Weather& weather, Season& season);
+void emergenceLookup(const Weather& weather, Season& season);
 
 // The calendar day after a record, for the radicle date.
 StageDate dayAfter(const WeatherDay& rec);
 
 // Vegetative and inductive development: V0, unifoliate, R0, R1.
 void simulateVegetativeDevelopment(const RunInput& in, const ModelParameters& p,
-                                   const WeatherFile& weather, Season& season);
-void unifoliatePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+                                   const Weather& weather, Season& season);
+void unifoliatePass(const RunInput& in, const ModelParameters& p, const Weather& weather,
                     Season& season);
-void r0Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
-            Season& season);
-void r1Pass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
-            Season& season);
+void r0Pass(const RunInput& in, const ModelParameters& p, const Weather& weather, Season& season);
+void r1Pass(const RunInput& in, const ModelParameters& p, const Weather& weather, Season& season);
 
 // Reproductive development: R3.5, R5 and R7 in one pass from R1.
-void reproductivePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+void reproductivePass(const RunInput& in, const ModelParameters& p, const Weather& weather,
                       Season& season);
 
 // V-stages of days 1 to 365 from the node temperature factors; reads no weather.
@@ -161,25 +158,15 @@ inline bool counted(const WeatherDay& rec, int from, int offset) {
   return static_cast<long long>(rec.doy) >= static_cast<long long>(from) + offset;
 }
 
-// The site and latitude a pass works with once it has opened the weather
-// file: those of the file's header, or those the passes before left when the
-// header cannot be read.
-inline const WeatherHeader& passHeader(const WeatherFile& weather, const Season& season) {
-  return weather.opened && weather.headerComplete ? weather.header : season.header;
-}
-
-// One pass over the season's weather: it opens the weather file (taking the
-// site and latitude of its header; a file that could not be read counts as a
-// pass that could not open it and delivers records of zeros), then hands each
-// of the 365 records, in file order, to `onRecord(recordNumber, rec)`, with
-// record numbers from 1.
+// One pass over the season's weather: it takes the site and latitude of the
+// weather, then hands each of the 365 records, in file order, to
+// `onRecord(recordNumber, rec)`, with record numbers from 1.
 template <class OnRecord>
-void weatherPass(const WeatherFile& weather, Season& season, OnRecord&& onRecord) {
+void weatherPass(const Weather& weather, Season& season, OnRecord&& onRecord) {
   ++season.weatherPasses;
-  if (!weather.opened) ++season.weatherOpenFailures;
-  if (&passHeader(weather, season) != &season.header) season.header = weather.header;
+  if (season.weatherPasses == 1) season.header = weather.header;  // the same for every pass
   for (int recordNumber = 1; recordNumber <= seasonRecords; ++recordNumber)
-    onRecord(recordNumber, weather.records[recordNumber - 1]);
+    onRecord(recordNumber, weather.days[recordNumber - 1]);
 }
 
 // The temperature response of one phase over the records of a pass, worked
@@ -187,7 +174,7 @@ void weatherPass(const WeatherFile& weather, Season& season, OnRecord&& onRecord
 // temperature give the same factor, fT(rec.tmean, response) to the last bit.
 class PassTemperatureResponse {
  public:
-  PassTemperatureResponse(const TemperatureResponse& response, const WeatherFile& weather)
+  PassTemperatureResponse(const TemperatureResponse& response, const Weather& weather)
       : response_(response), classes_(weather.tmeanClass) {}
   const TemperatureResponse& response() const { return response_; }
   double operator()(int recordNumber, const WeatherDay& rec) {
@@ -227,7 +214,7 @@ struct SimulatedRun {
 // The model's one entry point: completes the parameters and makes every pass
 // of the season over the weather, in their fixed order. Reads no file and
 // writes nothing; safe to call from several threads at once.
-SimulatedRun simulateRun(const RunInput& input, const WeatherFile& weather);
+SimulatedRun simulateRun(const RunInput& input, const Weather& weather);
 
 // What the date of a stage means once the run is over. The model dates a
 // stage on the last counted record on which its phase's comparison still

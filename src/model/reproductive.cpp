@@ -6,7 +6,7 @@
 
 namespace tarven {
 
-void reproductivePass(const RunInput& in, const ModelParameters& p, const WeatherFile& weather,
+void reproductivePass(const RunInput& in, const ModelParameters& p, const Weather& weather,
                       Season& season) {
   Accumulators& acc = season.acc;
   StageCalendar& cal = season.calendar;
@@ -17,7 +17,7 @@ void reproductivePass(const RunInput& in, const ModelParameters& p, const Weathe
   PassTemperatureResponse fTR5Of(temperatureResponse(in.TminR5, in.TmaxR5, in.ToptR5), weather);
   PassTemperatureResponse fTR7Of(temperatureResponse(in.TminR7, in.TmaxR7, in.ToptR7), weather);
   const bool R7AsR5 = sameCardinals(fTR7Of.response(), fTR5Of.response());
-  const double latitude = passHeader(weather, season).latitude;
+  const double latitude = weather.header.latitude;
   const DayLengthSite siteR5 = dayLengthSite(latitude, in.sunAngleR5);
   const DayLengthSite siteR7 = dayLengthSite(latitude, in.sunAngleR7);
   // The day's photoperiod factors: a switch other than 0 or 1 leaves a

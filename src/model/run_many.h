@@ -20,7 +20,7 @@ namespace tarven {
 // share one weather.
 struct RunTask {
   const RunInput* input;
-  const WeatherFile* weather;
+  const Weather* weather;
 };
 
 // The threads a pool uses when asked for 0: the machine's hardware threads

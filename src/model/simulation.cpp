@@ -1,5 +1,5 @@
-// The model's entry point: one run from a read run input and a parsed weather
-// file, every step in its fixed order.
+// The model's entry point: one run from a read run input and the weather of its
+// season, every step in its fixed order.
 
 #include <optional>
 
@@ -21,23 +21,23 @@ namespace {
 // A day of year of the run input in season order: the record number of its
 // first occurrence. A day that no record has (366 in a season without
 // 29 February) counts as the day after the season, which no record matches.
-int inSeasonOrder(int doy, const WeatherFile& weather) {
+int inSeasonOrder(int doy, const Weather& weather) {
   if (doy < 1 || doy > 366) return doy;
   for (int k = 1; k <= seasonRecords; ++k)
-    if (weather.records[k - 1].calendarDoy == doy) return k;
+    if (weather.days[k - 1].calendarDoy == doy) return k;
   return seasonRecords + 1;
 }
 
 }  // namespace
 
-Season startSeason(const RunInput& in, const WeatherFile& weather) {
+Season startSeason(const RunInput& in, const Weather& weather) {
   Season season;
   season.calendar.planting = givenPlanting(in);
   season.calendar.emergence = givenEmergence(in);
   if (weather.seasonOrder) {
     season.seasonOrder = true;
     for (int k = 1; k <= seasonRecords; ++k)
-      season.calendarDoyOf[k] = static_cast<std::int16_t>(weather.records[k - 1].calendarDoy);
+      season.calendarDoyOf[k] = static_cast<std::int16_t>(weather.days[k - 1].calendarDoy);
     season.calendar.planting.doy = inSeasonOrder(season.calendar.planting.doy, weather);
     season.calendar.emergence.doy = inSeasonOrder(season.calendar.emergence.doy, weather);
   }
@@ -56,7 +56,7 @@ int reportedDayOfRecord(const Season& season, long long recordNumber) {
   return season.calendarDoyOf[recordNumber];
 }
 
-SimulatedRun simulateRun(const RunInput& input, const WeatherFile& weather) {
+SimulatedRun simulateRun(const RunInput& input, const Weather& weather) {
   SimulatedRun run;
   run.parameters = completeParameters(input, run.messages);
   run.season = startSeason(input, weather);

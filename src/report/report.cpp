@@ -48,9 +48,8 @@ void writeFileStage(TextBuilder& file, const char* label, const Season& season,
 
 }  // namespace
 
-std::string outputFileText(const RunResult& run, const std::tm& now) {
-  const RunInput& in = run.input;
-  const Season& season = run.season;
+std::string outputFileText(const std::string& inputFileName, const RunInput& in,
+                           const Season& season, const std::tm& now) {
   const StageCalendar& cal = season.calendar;
   const bool planting = dateGiven(cal.planting);
   // the whole file is built first, to be written at once
@@ -62,7 +61,7 @@ std::string outputFileText(const RunResult& run, const std::tm& now) {
        << "                    O U T P U T                     \n"
        << asterisks << '\n'
        << asctimeText(now) << '\n'
-       << "Input File           :\t" << run.inputFileName << '\n'
+       << "Input File           :\t" << inputFileName << '\n'
        << "Weather File         :\t" << in.weatherFile << '\n'
        << "Site                 :\t" << season.header.site << '\n'
        << "Latitude             :\t" << Fixed{season.header.latitude, 2} << '\n'
@@ -112,8 +111,9 @@ std::string outputFileText(const RunResult& run, const std::tm& now) {
   return std::move(file.text);
 }
 
-void writeOutputFile(std::ostream& out, const RunResult& run, const std::tm& now) {
-  const std::string text = outputFileText(run, now);
+void writeOutputFile(std::ostream& out, const std::string& inputFileName, const RunInput& input,
+                     const Season& season, const std::tm& now) {
+  const std::string text = outputFileText(inputFileName, input, season, now);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
@@ -131,15 +131,14 @@ void printStage(std::ostream& out, const char* label, const Season& season, cons
 
 }  // namespace
 
-void printConsoleSummary(std::ostream& out, const RunResult& run, const std::tm& now) {
-  const RunInput& in = run.input;
-  const Season& season = run.season;
+void printConsoleSummary(std::ostream& out, const std::string& inputFileName, const RunInput& in,
+                         const Season& season, const std::tm& now) {
   const StageCalendar& cal = season.calendar;
   const bool planting = dateGiven(cal.planting);
 
   ConsoleRow(out) << "";
   ConsoleRow(out) << asctimeText(now);
-  ConsoleRow(out) << "Input File     : \t" << run.inputFileName;
+  ConsoleRow(out) << "Input File     : \t" << inputFileName;
   ConsoleRow(out) << "Weather File   :\t" << in.weatherFile;
   ConsoleRow(out) << "Output File    : \t" << (in.outputSwitch == 1 ? in.outputFile : "NONE");
   ConsoleRow(out) << "Site           : \t" << season.header.site;

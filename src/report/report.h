@@ -10,22 +10,21 @@
 
 namespace tarven {
 
-// What the reports read of a finished run.
-struct RunResult {
-  const std::string& inputFileName;  // the run list word of the run
-  const RunInput& input;             // as read
-  const Season& season;              // what the model computed
-};
-
 // The fixed asctime text of a local time, with its own line end:
 // "Wed Oct  7 14:03:09 2009\n".
 std::string asctimeText(const std::tm& time);
 
+// The reports of one run read the run list word of the run
+// (`inputFileName`), its run input as read, and what the model computed.
+
 // The detailed output file of one run: its whole text, and the same written to a stream.
-std::string outputFileText(const RunResult& run, const std::tm& now);
-void writeOutputFile(std::ostream& file, const RunResult& run, const std::tm& now);
+std::string outputFileText(const std::string& inputFileName, const RunInput& input,
+                           const Season& season, const std::tm& now);
+void writeOutputFile(std::ostream& file, const std::string& inputFileName, const RunInput& input,
+                     const Season& season, const std::tm& now);
 
 // The console summary of one run.
-void printConsoleSummary(std::ostream& console, const RunResult& run, const std::tm& now);
+void printConsoleSummary(std::ostream& console, const std::string& inputFileName,
+                         const RunInput& input, const Season& season, const std::tm& now);
 
 }  // namespace tarven

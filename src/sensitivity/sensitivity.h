@@ -32,8 +32,8 @@ inline constexpr const char* defaultOutputs = "r1,r5,r7,vstage_r7";
 
 struct SensitivityProblem {
   std::string runInputFile;
-  RunInput base;        // fields not varied keep these values
-  WeatherFile weather;  // parsed once
+  RunInput base;    // fields not varied keep these values
+  Weather weather;  // parsed once
   std::vector<ParameterRange> parameters;
   std::vector<SensitivityOutput> outputs;
 };

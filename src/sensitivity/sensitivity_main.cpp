@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/messages.h"
+#include "run/messages.h"
 #include "sensitivity/sensitivity_tool.h"
 
 int main(int argc, char** argv) {

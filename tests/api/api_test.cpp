@@ -51,8 +51,8 @@ TEST(ApiWeather, FromColumnsRunsAsTheFileItsRecordsCameFrom) {
   const Table records = weatherRecords(*file);
   ASSERT_EQ(records.size(), 12u);
   WeatherColumns columns;
-  columns.site = file->file.header.site;
-  columns.latitude = file->file.header.latitude;
+  columns.site = file->file.weather.header.site;
+  columns.latitude = file->file.weather.header.latitude;
   for (const Column& c : records) {
     if (c.type == ColumnType::count)
       columns.columns[c.name].assign(c.wholes.begin(), c.wholes.end());

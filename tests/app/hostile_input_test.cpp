@@ -585,7 +585,7 @@ TEST(HostileInput, ExtremeValuesInEveryWeatherField) {
       SCOPED_TRACE((column < 0 ? std::string("latitude") : "column " + std::to_string(column + 1)) +
                    " = " + value.text);
       const std::string text = column < 0 ? latitude.text(365) : columns[column].text(365);
-      WeatherFile file;
+      WeatherReading file;
       parseWeatherFile(text, file);
       const bool wholeNumber = column >= 0 && column < 4;
       const bool stops = wholeNumber ? value.stopsWholeNumber : value.stopsDouble;

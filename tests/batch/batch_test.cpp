@@ -196,8 +196,8 @@ TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesAndTheWeatherExactly) {
   memory.files = files;
   std::istringstream in;
   std::ostringstream out, err;
-  std::vector<CompletedRun> runs;
-  std::vector<WeatherFile> weather;
+  std::vector<RunOutcome> runs;
+  std::vector<WeatherReading> weather;
   for (const char* name : {"ny_planting.txt", "ny_emergence.txt", "seattle_s3.txt"}) {
     runs.push_back(doRun(name, {in, out, err}, memory, testing::fixedTime));
     weather.push_back(loadWeather(memory, runs.back().input.weatherFile));
@@ -210,8 +210,8 @@ TEST(Batch, DailyTableReadsBackAsTheSeasonsSeriesAndTheWeatherExactly) {
     const int position = std::stoi(cell[0]);
     const int day = std::stoi(cell[2]);
     EXPECT_EQ(day, rows % 365 + 1);
-    const CompletedRun& completed = runs.at(position - 1);
-    const WeatherDay& rec = weather.at(position - 1).records[day - 1];
+    const RunOutcome& completed = runs.at(position - 1);
+    const WeatherDay& rec = weather.at(position - 1).weather.days[day - 1];
     EXPECT_EQ(cell[3], isoDate(rec.year, rec.month, rec.day)) << line;
     EXPECT_EQ(std::strtod(cell[4].c_str(), nullptr), rec.tmax) << line;
     EXPECT_EQ(std::strtod(cell[5].c_str(), nullptr), rec.tmin) << line;

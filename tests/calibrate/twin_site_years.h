@@ -79,7 +79,7 @@ inline std::string twinObservations(FileSystem& files, const std::vector<std::st
     RunInput input = loadRunInput(files, path).input;
     for (const auto& [name, value] : truth)
       setRunInputField(input, *runInputFieldIndex(name), value);
-    const SimulatedRun run = simulateRun(input, loadWeather(files, input.weatherFile));
+    const SimulatedRun run = simulateRun(input, loadWeather(files, input.weatherFile).weather);
     for (int stage : stages) {
       const StageDate& date = run.season.calendar.*stageFields[stage].date;
       csv += csvField(path) + "," + stageFields[stage].name + "," +

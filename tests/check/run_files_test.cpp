@@ -18,7 +18,7 @@ using testing::runInputText;
 // Files in memory that count how often each one is read.
 struct CountingFileSystem : MemoryFileSystem {
   std::map<std::string, int> reads;
-  bool readFile(const std::string& path, std::string& contents) override {
+  FileRead readFile(const std::string& path, std::string& contents) override {
     ++reads[path];
     return MemoryFileSystem::readFile(path, contents);
   }

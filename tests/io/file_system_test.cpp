@@ -48,13 +48,15 @@ TEST(DiskFileSystem, ReadsWholeFilesAroundTheSizeOfItsBuffer) {
     const std::string name = (folder.path / ("file" + std::to_string(size) + ".txt")).string();
     writeText(name, text);
     std::string contents = "left over";
-    ASSERT_TRUE(files.readFile(name, contents)) << size;
+    const FileRead read = files.readFile(name, contents);
+    ASSERT_TRUE(read) << size;
+    EXPECT_FALSE(read.cutAtLimit) << size;
     EXPECT_EQ(contents, text) << size;
     const auto stream = files.openFile(name);
     ASSERT_NE(stream, nullptr) << size;
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*stream), {}), text) << size;
+    EXPECT_FALSE(stream->cutAtLimit()) << size;
   }
-  EXPECT_TRUE(files.readsCutAtLimit.empty());
 }
 
 // A FIFO, a device or a directory is no file to read: it cannot be opened,
@@ -76,7 +78,7 @@ TEST(DiskFileSystem, OnlyRegularFilesAreRead) {
   }
 }
 
-// A file longer than the read limit is read up to it and named; one of
+// A file longer than the read limit is read up to it and said to be cut; one of
 // exactly the limit is read whole. So too a stream, which can still go back
 // to its start (as the byte-order mark check does).
 TEST(FileSystem, ReadsStopAtTheReadLimit) {
@@ -92,11 +94,10 @@ TEST(FileSystem, ReadsStopAtTheReadLimit) {
       memory.files[name] = lettered(size);
       const bool cut = size > limit;
       std::string contents;
-      ASSERT_TRUE(files->readFile(name, contents)) << size;
+      const FileRead read = files->readFile(name, contents);
+      ASSERT_TRUE(read) << size;
+      EXPECT_EQ(read.cutAtLimit, cut) << size;
       EXPECT_EQ(contents, lettered(std::min(size, limit))) << size;
-      EXPECT_EQ(files->readsCutAtLimit, cut ? std::vector{name} : std::vector<std::string>{})
-          << size;
-      files->readsCutAtLimit.clear();
 
       const auto stream = files->openFile(name);
       ASSERT_NE(stream, nullptr);
@@ -104,9 +105,7 @@ TEST(FileSystem, ReadsStopAtTheReadLimit) {
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*stream), {}),
                 lettered(std::min(size, limit)))
           << size;
-      EXPECT_EQ(files->readsCutAtLimit, cut ? std::vector{name} : std::vector<std::string>{})
-          << size;
-      files->readsCutAtLimit.clear();
+      EXPECT_EQ(stream->cutAtLimit(), cut) << size;
     }
   }
 }

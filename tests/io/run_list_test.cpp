@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace tarven {
@@ -37,6 +38,36 @@ TEST(RunListReader, DropsAByteOrderMarkAndSeparatesByEveryBlank) {
   EXPECT_EQ(names[0].name, "one");
   EXPECT_EQ(names[0].offset, 0u);
   EXPECT_EQ(names[3].name, "four");
+}
+
+// A run list file longer than the read limit gives the names up to it, then
+// says at which limit its reading stopped; one read whole says nothing.
+TEST(RunListFile, SaysWhenItWasReadOnlyUpToTheReadLimit) {
+  MemoryFileSystem files;
+  files.files["whole.txt"] = "a.txt b.txt\n";
+  files.files["long.txt"] = "a.txt b.txt c.txt";
+  files.readLimit = 12;
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{"whole.txt", {"a.txt", "b.txt"}, false}, Case{"long.txt", {"a.txt", "b.txt"}, true}}) {
+    SCOPED_TRACE(c.name);
+    RunListFile list(files, c.name);
+    ASSERT_TRUE(list.opened());
+    std::vector<std::string> names;
+    RunListEntry entry;
+    while (list.next(entry)) names.push_back(entry.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(list.cutAtLimit(), c.cut ? std::optional<std::size_t>(12) : std::nullopt);
+  }
+  RunListFile missing(files, "missing.txt");
+  EXPECT_FALSE(missing.opened());
+  RunListEntry entry;
+  EXPECT_FALSE(missing.next(entry));
+  EXPECT_EQ(missing.cutAtLimit(), std::nullopt);
 }
 
 }  // namespace

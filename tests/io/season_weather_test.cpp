@@ -32,20 +32,20 @@ std::string yearsOfWeather(CalendarDate first, CalendarDate last) {
 TEST(SeasonWeather, TakesTheYearFromTheStartNumberedInSeasonOrder) {
   const std::string text = yearsOfWeather({2014, 1, 1}, {2015, 12, 31});
   std::string error;
-  const WeatherFile season = parseSeasonWeather(text, {2014, 11, 16}, error);
+  const WeatherReading season = parseSeasonWeather(text, {2014, 11, 16}, error);
   ASSERT_EQ(error, "");
-  EXPECT_TRUE(season.opened && season.seasonOrder);
-  EXPECT_EQ(season.header.site, "SOUTH");
-  EXPECT_EQ(season.header.latitude, -34.60);
-  const WeatherDay& first = season.records[0];
+  EXPECT_TRUE(season.opened && season.weather.seasonOrder);
+  EXPECT_EQ(season.weather.header.site, "SOUTH");
+  EXPECT_EQ(season.weather.header.latitude, -34.60);
+  const WeatherDay& first = season.weather.days[0];
   EXPECT_EQ(first.doy, 1);
   EXPECT_EQ(first.calendarDoy, 320);
   EXPECT_EQ(first.year, 2014);
-  const WeatherDay& newYear = season.records[46];
+  const WeatherDay& newYear = season.weather.days[46];
   EXPECT_EQ(newYear.doy, 47);
   EXPECT_EQ(newYear.calendarDoy, 1);
   EXPECT_EQ(newYear.year, 2015);
-  const WeatherDay& last = season.records[364];
+  const WeatherDay& last = season.weather.days[364];
   EXPECT_EQ(isoDate({last.year, last.month, last.day}), "2015-11-15");
   EXPECT_EQ(last.tmax, 10 + 15 * 0.5);
 }
@@ -53,15 +53,15 @@ TEST(SeasonWeather, TakesTheYearFromTheStartNumberedInSeasonOrder) {
 TEST(SeasonWeather, TheFirstOfJanuaryGivesTheRecordsAsTheProgramReadsThem) {
   const std::string text = yearsOfWeather({2015, 1, 1}, {2015, 12, 31});
   std::string error;
-  const WeatherFile season = parseSeasonWeather(text, {2015, 1, 1}, error);
-  WeatherFile plain;
+  const WeatherReading season = parseSeasonWeather(text, {2015, 1, 1}, error);
+  WeatherReading plain;
   parseWeatherFile(text, plain);
   ASSERT_EQ(error, "");
   for (int k = 0; k < seasonRecords; ++k) {
-    ASSERT_EQ(season.records[k].doy, plain.records[k].doy);
-    ASSERT_EQ(season.records[k].calendarDoy, plain.records[k].calendarDoy);
-    ASSERT_EQ(season.records[k].tmean, plain.records[k].tmean);
-    ASSERT_EQ(season.tmeanClass[k], plain.tmeanClass[k]);
+    ASSERT_EQ(season.weather.days[k].doy, plain.weather.days[k].doy);
+    ASSERT_EQ(season.weather.days[k].calendarDoy, plain.weather.days[k].calendarDoy);
+    ASSERT_EQ(season.weather.days[k].tmean, plain.weather.days[k].tmean);
+    ASSERT_EQ(season.weather.tmeanClass[k], plain.weather.tmeanClass[k]);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(SeasonWeather, RefusesWeatherThatDoesNotHoldTheSeason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    const WeatherFile season = parseSeasonWeather(c.text, c.start, error);
+    const WeatherReading season = parseSeasonWeather(c.text, c.start, error);
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(season.opened);
   }
@@ -117,12 +117,12 @@ TEST(SeasonWeather, ACacheForASeasonServesItsErrorEveryRun) {
   files.files["wx.txt"] = yearsOfWeather({2015, 1, 1}, {2015, 12, 31});
   WeatherCache cache(CalendarDate{2015, 2, 1});
   EXPECT_FALSE(cache.load(files, "wx.txt").opened);
-  EXPECT_NE(cache.seasonError(), "");
+  EXPECT_NE(cache.lastLoaded().seasonError, "");
   EXPECT_FALSE(cache.load(files, "wx.txt").opened);
-  EXPECT_NE(cache.seasonError(), "") << "the second run hears it too";
+  EXPECT_NE(cache.lastLoaded().seasonError, "") << "the second run hears it too";
   files.files["wx.txt"] = yearsOfWeather({2015, 1, 1}, {2016, 1, 31});
   EXPECT_TRUE(cache.load(files, "wx.txt").opened);
-  EXPECT_EQ(cache.seasonError(), "");
+  EXPECT_EQ(cache.lastLoaded().seasonError, "");
 }
 
 }  // namespace

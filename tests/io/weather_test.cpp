@@ -48,17 +48,17 @@ struct Pass {
 // One weather pass of the model over the file as a run loads it. `start`
 // gives the site and latitude that the pass finds.
 Pass readPass(FileSystem& files, const std::string& fileName, Pass start = {}) {
-  const WeatherFile weather = loadWeather(files, fileName);
+  const WeatherReading weather = loadWeather(files, fileName);
   Season season;
   season.header = {start.site, start.latitude};
   Pass pass;
-  weatherPass(weather, season, [&](int recordNumber, const WeatherDay& rec) {
+  weatherPass(weather.weather, season, [&](int recordNumber, const WeatherDay& rec) {
     EXPECT_EQ(recordNumber, static_cast<int>(pass.days.size()) + 1);
     pass.days.push_back(rec);
   });
   pass.site = season.header.site;
   pass.latitude = season.header.latitude;
-  pass.openFailures = season.weatherOpenFailures;
+  pass.openFailures = weather.opened ? 0 : season.weatherPasses;
   return pass;
 }
 
@@ -194,10 +194,11 @@ TEST_F(WeatherTest, IncompleteHeaderStoresNothing) {
       expectSameDay(fresh.days[k - 1], WeatherDay{});
       if (HasFailure()) break;
     }
-    const Pass kept = readPass(caseFiles, "wx.txt", {"EARLIER", 12.5, {}, 0});
-    EXPECT_EQ(kept.site, "EARLIER");
-    EXPECT_EQ(kept.latitude, 12.5);
-    EXPECT_EQ(kept.openFailures, 0) << "an unreadable file is no failure to open";
+    // the weather has no site: a season that held one before gets none
+    const Pass after = readPass(caseFiles, "wx.txt", {"EARLIER", 12.5, {}, 0});
+    EXPECT_EQ(after.site, "");
+    EXPECT_EQ(after.latitude, 0.0);
+    EXPECT_EQ(after.openFailures, 0) << "an unreadable file is no failure to open";
   }
 }
 
@@ -225,8 +226,8 @@ TEST_F(WeatherTest, CompleteHeaderWithoutAFirstRecord) {
 TEST_F(WeatherTest, AMissingFileDeliversZerosAndCountsAsAFailedOpen) {
   const Pass pass = readPass(files, "missing.txt", {"EARLIER", 12.5, {}, 0});
   EXPECT_EQ(pass.openFailures, 1);
-  EXPECT_EQ(pass.site, "EARLIER");
-  EXPECT_EQ(pass.latitude, 12.5);
+  EXPECT_EQ(pass.site, "");
+  EXPECT_EQ(pass.latitude, 0.0);
   expectSameDay(pass.days[0], WeatherDay{});
   expectSameDay(pass.days[364], WeatherDay{});
 }
@@ -268,7 +269,7 @@ TEST(ParseWeatherFile, NamesTheRecordAndColumnThatCannotBeRead) {
   const std::string text = field7Header +
                            "2007 1 1 1 0 10 2 0 0 0 0\n"
                            "2007 2 1 2 0 NA 2 0 0 0 0\n";
-  WeatherFile file;
+  WeatherReading file;
   WeatherTokenMap where;
   parseWeatherFile(text, file, &where);
   EXPECT_TRUE(file.headerComplete);
@@ -278,15 +279,15 @@ TEST(ParseWeatherFile, NamesTheRecordAndColumnThatCannotBeRead) {
   EXPECT_EQ(file.cursor.stop, TokenStop::notANumber);
   EXPECT_EQ(wordAt(text, file.cursor.stopPos), "NA");
   // the record that cannot be read, and all after it, repeat the last one read
-  EXPECT_EQ(file.records[1].doy, 1);
-  EXPECT_EQ(file.records[364].doy, 1);
+  EXPECT_EQ(file.weather.days[1].doy, 1);
+  EXPECT_EQ(file.weather.days[364].doy, 1);
   ASSERT_EQ(where.records.size(), 1u);
   EXPECT_EQ(wordAt(text, where.records[0][5]), "10");
   EXPECT_EQ(wordAt(text, where.header[5]), "40.82");
 }
 
 TEST(ParseWeatherFile, EndOfTextAtARecordBoundaryIsColumnOne) {
-  WeatherFile file;
+  WeatherReading file;
   parseWeatherFile(field7Header + "2007 1 1 1 0 10 2 0 0 0 0\n", file);
   EXPECT_EQ(file.stopRecord, 2);
   EXPECT_EQ(file.stopColumn, 1);
@@ -295,7 +296,7 @@ TEST(ParseWeatherFile, EndOfTextAtARecordBoundaryIsColumnOne) {
 
 TEST(ParseWeatherFile, TwoWordSiteStopsAtTheLatitude) {
   const std::string text = "WEATHER FILE SITE NEW YORK LATITUDE 40.78 rest\n";
-  WeatherFile file;
+  WeatherReading file;
   parseWeatherFile(text, file);
   EXPECT_FALSE(file.headerComplete);
   EXPECT_EQ(file.stopRecord, 0);
@@ -315,11 +316,12 @@ TEST(WeatherCache, ReparsesAWeatherFileOnlyWhenItsBytesChange) {
   MemoryFileSystem files;
   files.files["wx.txt"] = testing::constantWeather(20.0, 10.0);
   WeatherCache cache;
-  const WeatherFile* first = &cache.load(files, "wx.txt");
-  EXPECT_EQ(first->records[0].tmax, 20.0);
+  const WeatherReading* first = &cache.load(files, "wx.txt");
+  EXPECT_EQ(first->weather.days[0].tmax, 20.0);
   EXPECT_EQ(&cache.load(files, "wx.txt"), first) << "same bytes: the parsed copy";
   files.files["wx.txt"] = testing::constantWeather(25.0, 10.0);
-  EXPECT_EQ(cache.load(files, "wx.txt").records[0].tmax, 25.0) << "changed bytes: parsed afresh";
+  EXPECT_EQ(cache.load(files, "wx.txt").weather.days[0].tmax, 25.0)
+      << "changed bytes: parsed afresh";
   files.files.erase("wx.txt");
   EXPECT_FALSE(cache.load(files, "wx.txt").opened) << "a file gone since is not served from memory";
 }
@@ -330,7 +332,7 @@ TEST(WeatherCache, HoldsABoundedNumberOfFiles) {
   for (std::size_t k = 0; k < 3 * WeatherCache::capacity; ++k) {
     const std::string name = "wx" + std::to_string(k) + ".txt";
     files.files[name] = testing::constantWeather(static_cast<double>(k % 30), 0.0);
-    ASSERT_EQ(cache.load(files, name).records[364].tmax, static_cast<double>(k % 30)) << name;
+    ASSERT_EQ(cache.load(files, name).weather.days[364].tmax, static_cast<double>(k % 30)) << name;
   }
 }
 
@@ -339,19 +341,19 @@ TEST(WeatherCache, HoldsABoundedNumberOfFiles) {
 TEST(MeanTemperatureClasses, GroupRecordsOfEqualMeanTemperature) {
   const std::string text = testing::seasonWeather(
       {25.0, 15.0}, {{10, {30.0, 10.0}}, {20, {31.0, 9.0}}, {30, {-4.0, -6.0}}});
-  WeatherFile weather;
+  WeatherReading weather;
   parseWeatherFile(text, weather);
-  EXPECT_EQ(weather.tmeanClass[9], weather.tmeanClass[19]) << "both a mean of 20";
-  EXPECT_EQ(weather.tmeanClass[9], weather.tmeanClass[0]);
-  EXPECT_NE(weather.tmeanClass[29], weather.tmeanClass[0]);
+  EXPECT_EQ(weather.weather.tmeanClass[9], weather.weather.tmeanClass[19]) << "both a mean of 20";
+  EXPECT_EQ(weather.weather.tmeanClass[9], weather.weather.tmeanClass[0]);
+  EXPECT_NE(weather.weather.tmeanClass[29], weather.weather.tmeanClass[0]);
 
-  PassTemperatureResponse response(temperatureResponse(-10.0, 35.0, 25.0), weather);
+  PassTemperatureResponse response(temperatureResponse(-10.0, 35.0, 25.0), weather.weather);
   for (int k = 1; k <= seasonRecords; ++k)
-    ASSERT_EQ(response(k, weather.records[k - 1]),
-              fT(weather.records[k - 1].tmean, -10.0, 35.0, 25.0))
+    ASSERT_EQ(response(k, weather.weather.days[k - 1]),
+              fT(weather.weather.days[k - 1].tmean, -10.0, 35.0, 25.0))
         << k;
   // a record whose mean temperature changed after the numbering still gets its own factor
-  WeatherDay changed = weather.records[0];
+  WeatherDay changed = weather.weather.days[0];
   changed.tmean = 0.0;
   EXPECT_EQ(response(1, changed), fT(0.0, -10.0, 35.0, 25.0));
 }

@@ -50,7 +50,6 @@ TEST(EmergencePasses, DateRadicleAndEmergenceFromThermalTimeAndHypocotylLength) 
   for (int day = 0; day < 133; ++day) EXPECT_EQ(e.season.hcLengthSeries[day], 0.0) << day;
   // the last day at or below 4 + 0.6 cm
   EXPECT_EQ(e.emergence(), "139 5/19/2007");
-  EXPECT_EQ(e.season.weatherOpenFailures, 0);
 }
 
 TEST(EmergencePasses, FindThePlantingRecordByDayOfYearOrByDate) {

@@ -58,14 +58,13 @@ void expectSameRun(const SimulatedRun& a, const SimulatedRun& b, std::size_t ind
   EXPECT_TRUE(sameSeries(s.R5ProgressSeries, t.R5ProgressSeries));
   EXPECT_TRUE(sameSeries(s.vStageSeries, t.vStageSeries));
   EXPECT_EQ(s.weatherPasses, t.weatherPasses);
-  EXPECT_EQ(s.weatherOpenFailures, t.weatherOpenFailures);
 }
 
 // A small factorial design on the runs of examples/: the three run inputs
 // (planting, emergence, S3 option) at several maturity groups and planting
 // days, on the two weather files, and one weather that could not be read.
 struct Design {
-  std::vector<WeatherFile> weathers;
+  std::vector<WeatherReading> weathers;
   std::vector<RunInput> inputs;
   std::vector<RunTask> tasks;
 };
@@ -92,7 +91,7 @@ Design exampleDesign() {
         }
   }
   for (std::size_t i = 0; i < d.inputs.size(); ++i)
-    d.tasks.push_back({&d.inputs[i], &d.weathers[weatherOf[i]]});
+    d.tasks.push_back({&d.inputs[i], &d.weathers[weatherOf[i]].weather});
   return d;
 }
 

@@ -30,7 +30,7 @@ RunInput exampleInput(const std::string& name) {
 
 // The records of a weather file, re-dated to consecutive days from `first`,
 // under a header with the given latitude.
-std::string redated(const WeatherFile& weather, CalendarDate first, const std::string& latitude,
+std::string redated(const WeatherReading& weather, CalendarDate first, const std::string& latitude,
                     int days) {
   std::ostringstream text;
   text << "WEATHER FILE SITE MOVED LATITUDE " << latitude
@@ -38,7 +38,7 @@ std::string redated(const WeatherFile& weather, CalendarDate first, const std::s
           "YEAR DAY MONTH DOY RAIN TMAX TMIN SRAD WIND TDEW ET0\nDAILY OBSERVATIONS\n";
   CalendarDate d = first;
   for (int k = 0; k < days; ++k, d = nextDay(d)) {
-    const WeatherDay& rec = weather.records[k % seasonRecords];
+    const WeatherDay& rec = weather.weather.days[k % seasonRecords];
     text << d.year << ' ' << d.day << ' ' << d.month << ' ' << *dayOfYear(d) << " 0 " << rec.tmax
          << ' ' << rec.tmin << " 0 0 0 0\n";
   }
@@ -57,16 +57,16 @@ int daysBetween(CalendarDate from, CalendarDate to) {
 
 TEST(SeasonOrder, ASeasonFromTheFirstOfJanuaryIsTheRunOfToday) {
   const std::string text = example("NEWYORK_2015.txt");
-  WeatherFile plain;
+  WeatherReading plain;
   parseWeatherFile(text, plain);
   std::string error;
-  const WeatherFile season = parseSeasonWeather(text, {2015, 1, 1}, error);
+  const WeatherReading season = parseSeasonWeather(text, {2015, 1, 1}, error);
   ASSERT_EQ(error, "");
   for (const char* name : {"ny_planting.txt", "ny_emergence.txt"}) {
     SCOPED_TRACE(name);
     const RunInput input = exampleInput(name);
-    const Season a = simulateRun(input, plain).season;
-    const Season b = simulateRun(input, season).season;
+    const Season a = simulateRun(input, plain.weather).season;
+    const Season b = simulateRun(input, season.weather).season;
     for (const StageField& stage : stageFields) {
       const StageDate& x = a.calendar.*stage.date;
       const StageDate& y = b.calendar.*stage.date;
@@ -83,23 +83,23 @@ TEST(SeasonOrder, ASeasonFromTheFirstOfJanuaryIsTheRunOfToday) {
 // The same planting on the same weather gives the same stage dates whether
 // the season starts on 1 January or months before, in the year before.
 TEST(SeasonOrder, StageDatesDoNotDependOnWhereTheSeasonStarts) {
-  WeatherFile ny2015;
+  WeatherReading ny2015;
   parseWeatherFile(example("NEWYORK_2015.txt"), ny2015);
   // 2014 and 2015 with the weather of 2015 in both years (neither is a leap year)
   const std::string twoYears = redated(ny2015, {2014, 1, 1}, "40.78", 2 * seasonRecords);
   const RunInput input = exampleInput("ny_planting.txt");  // planting on day 135, 15 May
   std::string error;
-  const WeatherFile fromJanuary = parseSeasonWeather(twoYears, {2015, 1, 1}, error);
+  const WeatherReading fromJanuary = parseSeasonWeather(twoYears, {2015, 1, 1}, error);
   ASSERT_EQ(error, "");
-  const Season reference = simulateRun(input, fromJanuary).season;
+  const Season reference = simulateRun(input, fromJanuary.weather).season;
   ASSERT_EQ(isoDate(dateOf(reference.calendar.planting)), "2015-05-15");
   ASSERT_LT(daysBetween({2015, 1, 1}, dateOf(reference.calendar.r7)), 273) << "R7 by 30 September";
   for (CalendarDate start :
        {CalendarDate{2014, 10, 1}, CalendarDate{2014, 12, 1}, CalendarDate{2014, 11, 15}}) {
     SCOPED_TRACE(isoDate(start));
-    const WeatherFile shifted = parseSeasonWeather(twoYears, start, error);
+    const WeatherReading shifted = parseSeasonWeather(twoYears, start, error);
     ASSERT_EQ(error, "");
-    const Season season = simulateRun(input, shifted).season;
+    const Season season = simulateRun(input, shifted.weather).season;
     for (const StageField& stage : stageFields) {
       const StageDate& expected = reference.calendar.*stage.date;
       const StageDate& got = season.calendar.*stage.date;
@@ -114,17 +114,17 @@ TEST(SeasonOrder, StageDatesDoNotDependOnWhereTheSeasonStarts) {
 // lengths mirror the northern ones. Planted in November, the crop reaches
 // every stage after planting, in order, with the intervals of the northern run.
 TEST(SeasonOrder, ASouthernSeasonAcrossTheYearsEndDatesItsStagesInOrder) {
-  WeatherFile ny2015;
+  WeatherReading ny2015;
   parseWeatherFile(example("NEWYORK_2015.txt"), ny2015);
   const CalendarDate moved{2015, 7, 4};  // 1 January 2015 plus 184 days
   const std::string southern = redated(ny2015, moved, "-40.78", seasonRecords);
   std::string error;
-  const WeatherFile season = parseSeasonWeather(southern, moved, error);
+  const WeatherReading season = parseSeasonWeather(southern, moved, error);
   ASSERT_EQ(error, "");
   RunInput input = exampleInput("ny_planting.txt");
   input.plantingDoy = *dayOfYear({2015, 11, 15});
-  const Season south = simulateRun(input, season).season;
-  const Season north = simulateRun(exampleInput("ny_planting.txt"), ny2015).season;
+  const Season south = simulateRun(input, season.weather).season;
+  const Season north = simulateRun(exampleInput("ny_planting.txt"), ny2015.weather).season;
 
   EXPECT_EQ(isoDate(dateOf(south.calendar.planting)), "2015-11-15");
   const CalendarDate planted = dateOf(south.calendar.planting);

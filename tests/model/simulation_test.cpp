@@ -18,7 +18,7 @@ namespace {
 
 struct ExampleRun {
   RunInput input;
-  WeatherFile weather;
+  WeatherReading weather;
 };
 
 // The three runs of examples/ (planting, emergence, S3 option), read once.
@@ -48,15 +48,14 @@ bool sameSeason(const Season& a, const Season& b) {
   return a.header.site == b.header.site && a.header.latitude == b.header.latitude &&
          a.hcLengthSeries == b.hcLengthSeries && a.fTNodeSeries == b.fTNodeSeries &&
          a.R5ProgressSeries == b.R5ProgressSeries && a.vStageSeries == b.vStageSeries &&
-         a.weatherPasses == b.weatherPasses && a.weatherOpenFailures == b.weatherOpenFailures;
+         a.weatherPasses == b.weatherPasses;
 }
 
 TEST(SimulateRun, DatesEveryStageOfTheExamplesInSeasonOrder) {
   for (const ExampleRun& run : exampleRuns()) {
     SCOPED_TRACE(run.input.cultivarName);
-    const SimulatedRun simulated = simulateRun(run.input, run.weather);
+    const SimulatedRun simulated = simulateRun(run.input, run.weather.weather);
     const StageCalendar& cal = simulated.season.calendar;
-    EXPECT_EQ(simulated.season.weatherOpenFailures, 0);
     EXPECT_GE(simulated.season.weatherPasses, 5);
     EXPECT_LT(cal.emergence.doy, cal.unifoliate.doy);
     EXPECT_LT(cal.unifoliate.doy, cal.r1.doy);
@@ -65,15 +64,16 @@ TEST(SimulateRun, DatesEveryStageOfTheExamplesInSeasonOrder) {
   }
 }
 
-TEST(SimulateRun, AWeatherFileThatCouldNotBeReadFailsEveryPass) {
+// The passes a run makes over its weather: each one over a weather file that
+// could not be read is one failure message of the run.
+TEST(SimulateRun, PassesOverTheWeather) {
   const std::vector<ExampleRun> runs = exampleRuns();
   // planted by month and day: the planting passes and the emergence lookup
   // all run, then the unifoliate, R0, R1 and reproductive passes
-  const SimulatedRun planted = simulateRun(runs[0].input, WeatherFile{});
+  const SimulatedRun planted = simulateRun(runs[0].input, Weather{});
   EXPECT_EQ(planted.season.weatherPasses, 8);
-  EXPECT_EQ(planted.season.weatherOpenFailures, 8);
-  const SimulatedRun emerged = simulateRun(runs[1].input, WeatherFile{});
-  EXPECT_EQ(emerged.season.weatherOpenFailures, 5);  // emergence lookup to the reproductive pass
+  const SimulatedRun emerged = simulateRun(runs[1].input, Weather{});
+  EXPECT_EQ(emerged.season.weatherPasses, 5);  // emergence lookup to the reproductive pass
 }
 
 // Seasons on two threads at once, each equal to the same season on one:
@@ -82,14 +82,15 @@ TEST(SimulateRun, AWeatherFileThatCouldNotBeReadFailsEveryPass) {
 TEST(SimulateRun, GivesTheSameSeasonsOnTwoThreadsAsOnOne) {
   const std::vector<ExampleRun> runs = exampleRuns();
   std::vector<Season> expected;
-  for (const ExampleRun& run : runs) expected.push_back(simulateRun(run.input, run.weather).season);
+  for (const ExampleRun& run : runs)
+    expected.push_back(simulateRun(run.input, run.weather.weather).season);
 
   constexpr int seasonsPerThread = 60;
   bool allSame[2] = {true, true};
   auto work = [&](int thread) {
     for (int k = 0; k < seasonsPerThread; ++k) {
       const std::size_t which = static_cast<std::size_t>(k + thread) % runs.size();
-      const SimulatedRun run = simulateRun(runs[which].input, runs[which].weather);
+      const SimulatedRun run = simulateRun(runs[which].input, runs[which].weather.weather);
       allSame[thread] = allSame[thread] && sameSeason(run.season, expected[which]);
     }
   };

@@ -207,7 +207,7 @@ TEST(StageStatus, TheExamplesReachEveryStageTheyDate) {
   };
   for (const auto& example : examples) {
     const RunInput input = loadRunInput(files, example.name).input;
-    const SimulatedRun run = simulateRun(input, loadWeather(files, input.weatherFile));
+    const SimulatedRun run = simulateRun(input, loadWeather(files, input.weatherFile).weather);
     EXPECT_EQ(statusLine(input, run), example.statuses) << example.name;
   }
 }

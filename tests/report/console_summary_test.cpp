@@ -15,7 +15,7 @@ namespace {
 
 std::string summaryOf(const std::string& inputFileName, const RunInput& in, const Season& season) {
   std::ostringstream out;
-  printConsoleSummary(out, RunResult{inputFileName, in, testing::withGivenDates(in, season)},
+  printConsoleSummary(out, inputFileName, in, testing::withGivenDates(in, season),
                       testing::fixedTime());
   return out.str();
 }

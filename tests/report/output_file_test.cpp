@@ -81,7 +81,7 @@ struct Report {
   }
   std::string text() const {
     std::ostringstream file;
-    writeOutputFile(file, {inputFileName, in, testing::withGivenDates(in, season)},
+    writeOutputFile(file, inputFileName, in, testing::withGivenDates(in, season),
                     testing::fixedTime());
     return file.str();
   }

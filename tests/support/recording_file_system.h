@@ -30,10 +30,9 @@ struct FileAccess {
 struct RecordingFileSystem : FileSystem {
   explicit RecordingFileSystem(FileSystem& files) : inner(files) {}
 
-  bool readFile(const std::string& path, std::string& contents) override {
-    const bool read = inner.readFile(path, contents);
-    accesses.push_back({FileAccessKind::read, path, read});
-    takeCutReads();
+  FileRead readFile(const std::string& path, std::string& contents) override {
+    const FileRead read = inner.readFile(path, contents);
+    accesses.push_back({FileAccessKind::read, path, read.opened});
     return read;
   }
 
@@ -62,10 +61,9 @@ struct RecordingFileSystem : FileSystem {
   // Handed on to the other file system's openFile; reads it makes of its
   // own (the default openFile reads the whole file) are not recorded, so a
   // stream counts once, as an open.
-  std::unique_ptr<std::istream> openFile(const std::string& path) override {
-    std::unique_ptr<std::istream> file = inner.openFile(path);
+  std::unique_ptr<InputFile> openFile(const std::string& path) override {
+    std::unique_ptr<InputFile> file = inner.openFile(path);
     accesses.push_back({FileAccessKind::open, path, file != nullptr});
-    takeCutReads();
     return file;
   }
 
@@ -74,13 +72,6 @@ struct RecordingFileSystem : FileSystem {
     return static_cast<int>(
         std::count_if(accesses.begin(), accesses.end(),
                       [&](const FileAccess& a) { return a.kind == kind && a.path == path; }));
-  }
-
-  // The reads of the other file system cut at its read limit are this one's.
-  void takeCutReads() {
-    readsCutAtLimit.insert(readsCutAtLimit.end(), inner.readsCutAtLimit.begin(),
-                           inner.readsCutAtLimit.end());
-    inner.readsCutAtLimit.clear();
   }
 
   FileSystem& inner;

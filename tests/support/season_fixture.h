@@ -23,14 +23,15 @@ struct Cardinals {
 };
 
 struct SeasonFixture {
-  WeatherFile weather;
+  Weather weather;
   RunInput in;
   ModelParameters p;
   Season season;
 
   explicit SeasonFixture(const std::string& weatherText = seasonWeather(usualDay)) {
-    parseWeatherFile(weatherText, weather);
-    weather.cursor = TokenCursor{};  // the text is a temporary
+    WeatherReading reading;
+    parseWeatherFile(weatherText, reading);
+    weather = reading.weather;
     in.weatherFile = "weather.txt";
     p.V0Fraction = 0.6f;
   }
