@@ -99,7 +99,7 @@ ParsedRunInput parseRunInput(std::string text, const std::string& source);
 // number of threads share it.
 struct WeatherData {
   WeatherReading file;
-  std::string source;  // the file's name; empty for weather made from columns
+  std::string source;                 // the file's name; empty for weather made from columns
   std::vector<std::string> errors;    // the checker's errors, FILE:LINE:COLUMN: error: ...
   std::vector<std::string> warnings;  // its warnings and notes
 };
