@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The samples of README.md come from the current code. Each
+"""The samples of README.md and of the manuals in docs/ come from the current
+code. Each
 
     <!-- output of: COMMAND -->
     ```
@@ -16,9 +17,10 @@ of the reports, which tell the time, are not compared. Each
     <!-- figure: COMMAND -->
 
 must run with exit status 0 and make the figure the next line shows
-(![...](docs/NAME)), here in the scratch docs/.
+(![...](docs/NAME) in README.md, ![...](NAME) in a file of docs/), here in
+the scratch docs/.
 
-usage: readme_test.py README BUILD_FOLDER SOURCE_FOLDER
+usage: readme_test.py BUILD_FOLDER SOURCE_FOLDER MARKDOWN...
 """
 
 import os
@@ -29,11 +31,14 @@ import sys
 import tempfile
 import unittest
 
-README, BUILD, SOURCE = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from skips import main  # noqa: E402
+
+BUILD, SOURCE, MARKDOWN = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3:]
 DATE_LINE = re.compile(r"^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|"
                        r"Oct|Nov|Dec) [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$")
 SAMPLE = re.compile(r"<!-- output of: (.*?) -->\n```[a-z]*\n(.*?)```\n", re.S)
-FIGURE = re.compile(r"<!-- figure: (.*?) -->\n!\[[^\]]*\]\((docs/[^)]+)\)")
+FIGURE = re.compile(r"<!-- figure: (.*?) -->\n!\[[^\]]*\]\(([^)]+)\)")
 
 
 def lines(text):
@@ -67,8 +72,16 @@ def shown_in(sample, output):
 class Readme(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        with open(README, encoding="utf-8") as f:
-            cls.text = f.read()
+        """The samples and figures of every file; a figure's path as seen from
+        the top of the checkout."""
+        cls.samples, cls.figures = [], []
+        for name in MARKDOWN:
+            with open(name, encoding="utf-8") as f:
+                text = f.read()
+            folder = os.path.relpath(os.path.dirname(os.path.abspath(name)), SOURCE)
+            cls.samples += SAMPLE.findall(text)
+            cls.figures += [(command, os.path.normpath(os.path.join(folder, path)))
+                            for command, path in FIGURE.findall(text)]
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="tarven-readme-")
@@ -90,20 +103,18 @@ class Readme(unittest.TestCase):
                               text=True, timeout=300)
 
     def test_every_output_sample_is_what_its_command_prints(self):
-        samples = SAMPLE.findall(self.text)
-        self.assertGreater(len(samples), 0, "no <!-- output of: --> comment in " + README)
-        for command, sample in samples:
+        self.assertGreater(len(self.samples), 0, "no <!-- output of: --> comment")
+        for command, sample in self.samples:
             with self.subTest(command=command):
                 run = self.run_command(command)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertTrue(shown_in(sample, run.stdout),
-                                f"README.md shows\n{sample}\nbut the command prints\n"
+                                f"the manual shows\n{sample}\nbut the command prints\n"
                                 f"{run.stdout}")
 
     def test_every_figure_is_made_by_its_command(self):
-        figures = FIGURE.findall(self.text)
-        self.assertGreater(len(figures), 0, "no <!-- figure: --> comment in " + README)
-        for command, path in figures:
+        self.assertGreater(len(self.figures), 0, "no <!-- figure: --> comment")
+        for command, path in self.figures:
             with self.subTest(figure=path):
                 if shutil.which("gnuplot") is None:
                     self.skipTest("gnuplot is not installed")
@@ -120,4 +131,4 @@ class Readme(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    main()

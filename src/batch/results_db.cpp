@@ -12,10 +12,7 @@
 #include "io/fields.h"
 #include "model/parameters.h"
 #include "report/format.h"
-
-#ifndef TARVEN_VERSION
-#define TARVEN_VERSION "unknown"
-#endif
+#include "version.h"
 
 namespace tarven {
 
@@ -180,7 +177,7 @@ std::unique_ptr<ResultsDatabase> ResultsDatabase::open(const std::string& path,
                            "VALUES ('tarven-batch', ?, ?, ?)",
                            -1, &meta.handle, nullptr) != SQLITE_OK)
       return results->fail(), failed();
-    bindText(meta.handle, 1, TARVEN_VERSION);
+    bindText(meta.handle, 1, programVersion);
     bindText(meta.handle, 2, timestamp(started));
     sqlite3_bind_int64(meta.handle, 3, results->firstRun_);
     if (sqlite3_step(meta.handle) != SQLITE_DONE) return results->fail(), failed();

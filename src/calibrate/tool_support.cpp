@@ -6,10 +6,11 @@
 #include "calibrate/analysis_tables.h"
 #include "calibrate/input_error.h"
 #include "model/run_many.h"
+#include "version.h"
 
 namespace tarven {
 
-const char* toolVersion() { return TARVEN_VERSION; }
+const char* toolVersion() { return programVersion; }
 
 void addVersionFlag(CLI::App& app) {
   app.set_version_flag("--version", app.get_name() + " " + toolVersion());

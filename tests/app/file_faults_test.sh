@@ -10,7 +10,7 @@
 #   concurrent-batches       two tarven-batch writing the same output names at once
 #   killed-batch             tarven-batch --stages --daily killed with SIGKILL
 # A case that cannot be made here (no root for a mount, no flock) is skipped
-# with exit status 77, never passed.
+# with exit status 77, never passed (a failure with TARVEN_NO_SKIP set).
 # Usage: file_faults_test.sh CASE TARVEN TARVEN_BATCH TARVEN_CHECK EXAMPLES [TOOL...]
 # (each TOOL, a program of its own such as tarven-design, is asked for --help
 # with standard output on /dev/full)
@@ -35,7 +35,9 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
-skip() { echo "SKIPPED: $*"; exit 77; }
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
+skip() { skip_test "$@"; }
 
 # The example runs in a fresh working directory `dir`; each run's output file
 # is put in `outdir` (a folder under dir, or . for dir itself).

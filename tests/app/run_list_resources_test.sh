@@ -4,12 +4,15 @@
 #                file is closed at the end of its pass or report;
 #   peak-memory  the peak resident memory of 10,000 runs is within a few
 #                percent of that of 10 runs (needs /usr/bin/time; skipped,
-#                with exit status 77, where it is missing).
+#                with exit status 77, where it is missing; a failure with
+#                TARVEN_NO_SKIP set).
 # Usage: run_list_resources_test.sh open-files|peak-memory PROGRAM EXAMPLES
 set -euo pipefail
 check=$1
 program=$(realpath "$2")
 examples=$(realpath "$3")
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,8 +60,7 @@ case $check in
     ;;
   peak-memory)
     if [ ! -x /usr/bin/time ] || ! /usr/bin/time -v true > /dev/null 2>&1; then
-      echo "SKIPPED: /usr/bin/time -v is not available to measure peak memory"
-      exit 77
+      skip_test "/usr/bin/time -v is not available to measure peak memory (Debian package time)"
     fi
     # Freed memory that AddressSanitizer holds back to catch late uses
     # would grow with the runs; in a sanitizer build, measure without it.

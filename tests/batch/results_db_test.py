@@ -20,6 +20,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from skips import main  # noqa: E402
+
 BATCH, EXAMPLES, FIXTURES, SWEEP = sys.argv[1:5]
 STAGE_ORDER = ("planting", "radicle", "emergence", "v0", "unifoliate", "r0", "r1", "r35",
                "r5", "r7")
@@ -199,4 +202,4 @@ class Sweep(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    main()

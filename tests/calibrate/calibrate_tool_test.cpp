@@ -15,6 +15,7 @@
 #include "calibrate/fields.h"
 #include "calibrate/twin_site_years.h"
 #include "model/phenology.h"
+#include "support/skip.h"
 
 namespace tarven {
 namespace {
@@ -114,7 +115,8 @@ TEST(CalibrateTool, WritesTheFitItsTablesAndTheFittedRunInputs) {
 }
 
 TEST(CalibrateTool, DrawsTheObservedVersusSimulatedFigure) {
-  if (std::system("gnuplot --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gnuplot";
+  if (std::system("gnuplot --version > /dev/null 2>&1") != 0)
+    TARVEN_SKIP_TEST("gnuplot is not installed (Debian package gnuplot-nox)");
   Workspace w;
   const ToolRun run = runCalibrate(w.args({"--figure", "png"}));
   ASSERT_EQ(run.status, 0) << run.err;

@@ -23,6 +23,17 @@ FOLDERS = {
 }
 
 
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """A skipped case is said by -rs on a user's machine; with the environment
+    variable TARVEN_NO_SKIP set, as continuous integration sets it, it fails."""
+    outcome = yield
+    report = outcome.get_result()
+    if report.skipped and os.environ.get("TARVEN_NO_SKIP"):
+        report.outcome = "failed"
+        report.longrepr = f"not tested, and TARVEN_NO_SKIP is set: {call.excinfo.value}"
+
+
 def run_list(folder):
     with open(os.path.join(folder, "run.txt")) as f:
         return f.read().split()

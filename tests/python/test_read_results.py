@@ -41,9 +41,9 @@ def test_missing_database(tmp_path):
 
 
 def test_readme_lines_read_the_stages(results):
-    with open(os.path.join(SOURCE, "README.md")) as f:
-        readme = f.read()
-    section = readme[readme.index("### Results in one SQLite database"):readme.index("\n## Python")]
+    with open(os.path.join(SOURCE, "docs", "tools.md")) as f:
+        manual = f.read()
+    section = manual[manual.index("## Results in one SQLite database"):manual.index("\n## Factorial")]
     code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
     scope = {}
     cwd = os.getcwd()

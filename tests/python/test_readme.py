@@ -1,5 +1,6 @@
-"""The README's Python section: its example runs as written and draws its
-figure, and its table names every field of RunInput in file order."""
+"""The Python manual (docs/python.md): its example runs as written and draws
+its figure, and its table names every field of RunInput in file order; the
+README's few lines run as written."""
 
 import os
 import re
@@ -14,9 +15,18 @@ from conftest import EXAMPLES, SOURCE
 
 @pytest.fixture(scope="module")
 def python_section():
+    with open(os.path.join(SOURCE, "docs", "python.md")) as f:
+        return f.read()
+
+
+def test_the_readme_lines_print_the_stages(tmp_path):
     with open(os.path.join(SOURCE, "README.md")) as f:
-        readme = f.read()
-    return readme[readme.index("\n## Python\n"):readme.index("\n## Speed")]
+        code = re.search(r"```python\n(.*?)```", f.read(), re.S).group(1)
+    (tmp_path / "stages.py").write_text(code.replace('"examples/', f'"{EXAMPLES}/'))
+    done = subprocess.run([sys.executable, "stages.py"], cwd=tmp_path, capture_output=True,
+                          text=True)
+    assert done.returncode == 0, done.stderr
+    assert "r7" in done.stdout and "2015-08-28" in done.stdout
 
 
 def test_the_example_draws_its_figure(python_section, tmp_path):

@@ -62,7 +62,7 @@ TEST(PhotoperiodResponse, IsAStepWhenTheOptimumEqualsTheCriticalPhotoperiod) {
 TEST(ExponentialPhotoperiodResponse, RisesBelowTheCriticalPhotoperiodAndIsZeroAbove) {
   EXPECT_EQ(fP(14.5, 0.5, 2, 14), 0.0);
   EXPECT_EQ(fP(14, 0.5, 2, 14), 0.0);
-  EXPECT_NEAR(fP(12, 0.5, 2, 14), 1 - std::exp(2.0), 1e-12);
+  EXPECT_NEAR(fP(12, 0.5, 2, 14), -6.38905609893065, 1e-12);
 }
 
 TEST(TrapezoidTemperatureResponse, RisesHoldsAndFalls) {

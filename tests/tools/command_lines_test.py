@@ -16,6 +16,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from skips import main  # noqa: E402
+
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 EXAMPLES = os.path.join(SOURCE, "examples")
 DATA = os.path.join(SOURCE, "data", "daily-weather-newyork-seattle-2012-2015.csv")
@@ -167,4 +170,4 @@ class CommandLines(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    main()

@@ -15,6 +15,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from skips import main  # noqa: E402
+
 CMAKE, BUILD, SOURCE = sys.argv[1], sys.argv[2], sys.argv[3]
 with open(os.path.join(SOURCE, "VERSION"), encoding="utf-8") as f:
     VERSION = f.readline().strip()
@@ -50,7 +53,8 @@ class Installed(unittest.TestCase):
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK),
                             program)
         for path in ("share/tarven/VERSION", "share/tarven/plot-season.gp",
-                     "share/doc/tarven/README.md", "share/doc/tarven/examples/run.txt"):
+                     "share/doc/tarven/README.md", "share/doc/tarven/docs/tools.md",
+                     "share/doc/tarven/examples/run.txt"):
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)), path)
 
     def test_every_program_knows_its_version_from_the_path(self):
@@ -82,4 +86,4 @@ class Installed(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    main()

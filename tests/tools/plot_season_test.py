@@ -24,6 +24,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from batch_on_examples import batch_on_examples  # noqa: E402
+from skips import main, skip_script  # noqa: E402
 
 BATCH, EXAMPLES, PLOT = sys.argv[1], sys.argv[2], sys.argv[3]
 SVG = "{http://www.w3.org/2000/svg}"
@@ -213,7 +214,6 @@ class PlotSeason(unittest.TestCase):
 
 if __name__ == "__main__":
     if shutil.which("gnuplot") is None:
-        print("SKIPPED: gnuplot is not installed (Debian package gnuplot-nox; .ci/tools-deps "
-              "installs it)")
-        sys.exit(77)
-    unittest.main(argv=sys.argv[:1])
+        skip_script("gnuplot is not installed (Debian package gnuplot-nox; .ci/tools-deps "
+                    "installs it)")
+    main()

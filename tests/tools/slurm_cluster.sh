@@ -2,7 +2,7 @@
 # A one-node Slurm cluster for tests, started and stopped by the test itself.
 # Source this file, then:
 #
-#   slurm_cluster_install || exit $?     # 77 (skip) when Slurm cannot be installed
+#   slurm_cluster_install || exit $?     # 77 (skip; 1 with TARVEN_NO_SKIP) when Slurm cannot be had
 #   trap slurm_cluster_stop EXIT
 #   slurm_cluster_start "$scratch"       # munged, slurmctld, slurmd; waits for an idle node
 #   ... sbatch, squeue (SLURM_CONF is exported) ...
@@ -12,7 +12,8 @@
 # the daemons, so each one is started here in the foreground of a background job, with its output
 # sent to /dev/null, and its process id is recorded. Stopping signals exactly those processes.
 
-SLURM_CLUSTER_SKIP=77          # CTest's SKIP_RETURN_CODE for this test
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 SLURM_CLUSTER_PIDS=()          # "name:pid" of every daemon this shell started, in start order
 SLURM_CLUSTER_DIR=
 # Ports of slurmctld and slurmd, away from Slurm's own 6817 and 6818 so that a Slurm installed on
@@ -24,12 +25,12 @@ slurm_cluster_say() { printf 'slurm cluster: %s\n' "$*" >&2; }
 
 # Installs Debian's Slurm and munge packages when they are missing. Returns 77 with a clear message
 # when the cluster cannot be had (not root, the packages cannot be installed), so that the test is
-# skipped, not passed.
+# skipped, not passed (returns 1 with TARVEN_NO_SKIP set: a failure).
 slurm_cluster_install() {
   local cmd missing=0
   if [ "$(id -u)" != 0 ]; then
-    slurm_cluster_say "SKIPPED: starting munged, slurmctld and slurmd needs root"
-    return "$SLURM_CLUSTER_SKIP"
+    skip_say "starting munged, slurmctld and slurmd needs root" >&2
+    return "$(skip_status)"
   fi
   for cmd in munged munge unmunge slurmctld slurmd sbatch squeue sinfo scontrol scancel; do
     command -v "$cmd" >/dev/null || missing=1
@@ -39,8 +40,8 @@ slurm_cluster_install() {
   if ! { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
          DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
            slurmctld slurmd slurm-client munge; } >&2; then
-    slurm_cluster_say "SKIPPED: the packages slurmctld slurmd slurm-client munge could not be installed"
-    return "$SLURM_CLUSTER_SKIP"
+    skip_say "the packages slurmctld slurmd slurm-client munge could not be installed" >&2
+    return "$(skip_status)"
   fi
 }
 

@@ -10,15 +10,17 @@
 #   tests/tools/sweep_test.sh TARVEN BIN
 #
 # TARVEN is the interactive program, BIN the folder of tarven-batch and
-# tarven-check. Exit status 77 (skipped) when GNU parallel is not installed.
+# tarven-check. Exit status 77 (skipped) when GNU parallel is not installed
+# (1 with TARVEN_NO_SKIP set).
 set -euo pipefail
 tarven=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 bin=$(cd "$2" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
 sweep=$top/tools/sweep
+# shellcheck source=tests/support/skip.sh
+. "$top/tests/support/skip.sh"
 if ! command -v parallel > /dev/null; then
-  echo "SKIPPED: GNU parallel is not installed (Debian package 'parallel'); the sweep is not tested"
-  exit 77
+  skip_test "GNU parallel is not installed (Debian package 'parallel'); the sweep is not tested"
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/sweep-test.XXXXXX")
@@ -367,7 +369,7 @@ if [ "${as_user[0]:-}" != skip ]; then
   [ $status -eq 0 ] || fail "gathering again after the folder was made writable exits with $status: $(cat "$scratch/regather.out")"
   same_outputs "a failed copy gathered again" "$scratch/clean-plain" "$dir"
 else
-  echo "note: no setpriv or no user nobody: the failed copy-back is not tested as root"
+  skip_step "no setpriv or no user nobody: the failed copy-back is not tested as root"
 fi
 
 if [ $failures -gt 0 ]; then
