@@ -37,11 +37,7 @@ py::str toPython(std::string_view bytes) {
 }
 
 std::string toBytes(const py::handle& text) {
-  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
-  if (!bytes) throw py::error_already_set();
-  std::string result(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
-  Py_DECREF(bytes);
-  return result;
+  return py::bytes(text.attr("encode")("utf-8", "surrogateescape"));
 }
 
 py::list texts(const std::vector<std::string>& lines) {
@@ -201,10 +197,8 @@ PYBIND11_MODULE(_tarven, m) {
   using namespace tarven::python;
   m.doc() = "The compiled core of the tarven module; use the functions of tarven itself.";
 
-  // faults of files and tables, which the Python layer raises as
-  // tarven.InputError; a value or argument out of its range (FieldValueError,
-  // api::UsageFault) is a std::invalid_argument, which pybind11 raises as
-  // ValueError
+  // faults of files and tables, raised by the Python layer as tarven.InputError;
+  // FieldValueError and api::UsageFault are std::invalid_argument: ValueError
   py::register_exception<api::InputFault>(m, "InputFault", PyExc_ValueError);
 
   py::class_<RunInput> runInput(m, "RunInput", R"(The 66 values of a run input file.
