@@ -1,16 +1,15 @@
 // Calibration and sensitivity analysis for the programming interfaces, on
-// the tools' own code: the run inputs held in memory are handed to it under
-// their names, every other file (weather files, run inputs named by path)
-// is read from disk.
+// the tools' own code: the run inputs held in memory are handed over by
+// name, with no file between; whatever is not handed over (weather files,
+// run inputs named by path) is read from disk.
 
-#include <map>
-
+#include "analysis/analysis_tables.h"
+#include "analysis/input_error.h"
+#include "analysis/site_files.h"
 #include "api/api.h"
-#include "calibrate/analysis_tables.h"
 #include "calibrate/calibration.h"
 #include "calibrate/calibration_report.h"
-#include "calibrate/input_error.h"
-#include "calibrate/tool_support.h"
+#include "cli/tool.h"
 #include "io/file_system.h"
 #include "sensitivity/sensitivity.h"
 #include "sensitivity/sensitivity_report.h"
@@ -19,17 +18,15 @@ namespace tarven::api {
 
 namespace {
 
-struct AnalysisFiles : DiskFileSystem {
-  std::map<std::string, std::string> given;
-  explicit AnalysisFiles(const std::map<std::string, RunInput>& runInputs) {
-    for (const auto& [name, input] : runInputs) given[name] = formatRunInput(input);
-  }
-  FileRead readFile(const std::string& path, std::string& contents) override {
-    const auto found = given.find(path);
-    if (found == given.end()) return DiskFileSystem::readFile(path, contents);
-    contents = found->second;
-    return FileRead{true, false};
-  }
+// The site-years of an analysis: the run inputs given, then the files.
+struct Sites {
+  DiskFileSystem disk;
+  GivenSiteYears given;
+  SiteYearSource source;
+  explicit Sites(const std::map<std::string, RunInput>& runInputs)
+      : given{runInputs, {}}, source(givenSiteYears(given, siteYearFiles(disk))) {}
+  Sites(const Sites&) = delete;
+  Sites& operator=(const Sites&) = delete;
 };
 
 // The tools' faults as the interfaces' faults.
@@ -37,12 +34,10 @@ template <typename Work>
 auto translated(Work&& work) {
   try {
     return work();
-  } catch (const InputError& e) {
-    throw InputFault({e.what()});
-  } catch (const RunFailure& e) {
-    throw InputFault({e.what()});
   } catch (const UsageError& e) {
     throw UsageFault(e.what());
+  } catch (const ToolFault& e) {  // InputError, RunFailure
+    throw InputFault({e.what()});
   }
 }
 
@@ -61,13 +56,13 @@ CalibrationTables calibrate(const CalibrationRequest& request) {
   options.seed = request.seed;
   options.threads = request.threads;
   return translated([&] {
-    AnalysisFiles files(request.runInputs);
+    const Sites sites(request.runInputs);
     const ObservationTable table =
         parseObservations(request.observations.name, request.observations.text);
     std::vector<ParameterRange> ranges =
         parseParameterRanges(request.parameters.name, request.parameters.text);
-    const CalibrationProblem problem = loadCalibrationProblem(
-        files, table, std::move(ranges), stageWeights(request.stages, request.weights));
+    const CalibrationProblem problem = calibrationProblem(
+        table, std::move(ranges), stageWeights(request.stages, request.weights), sites.source);
     const CalibrationResult result = tarven::calibrate(problem, options);
     CalibrationTables tables;
     tables.best = bestCsv(problem, result);
@@ -90,11 +85,11 @@ SensitivityTables sensitivity(const SensitivityRequest& request) {
   else if (request.method != "sobol")
     throw UsageFault("method must be 'sobol' or 'morris', not '" + request.method + "'");
   return translated([&] {
-    AnalysisFiles files(request.runInputs);
+    const Sites sites(request.runInputs);
     std::vector<ParameterRange> ranges =
         parseParameterRanges(request.parameters.name, request.parameters.text);
-    const SensitivityProblem problem = loadSensitivityProblem(
-        files, request.base, std::move(ranges), parseOutputs(request.outputs));
+    const SensitivityProblem problem = sensitivityProblem(
+        request.base, std::move(ranges), parseOutputs(request.outputs), sites.source);
     const SensitivityResult result =
         analyseSensitivity(problem, method, request.n, request.seed,
                            request.threads == 0 ? defaultThreads() : request.threads);

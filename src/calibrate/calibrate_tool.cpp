@@ -1,21 +1,10 @@
 #include "calibrate/calibrate_tool.h"
 
-#include <CLI/CLI.hpp>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <set>
-
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tool.h"
 #include "calibrate/calibration.h"
 #include "calibrate/calibration_report.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
-#include "calibrate/tool_support.h"
-#include "cli/progress.h"
+#include "cli/command_line.h"
 #include "report/format.h"
 
 namespace tarven {
@@ -23,43 +12,45 @@ namespace tarven {
 namespace {
 
 constexpr const char* program = "tarven-calibrate";
+// What --help says of the tool, and where the paths it reads are taken from.
+constexpr const char* about =
+    "Fits run input fields to observed stage dates of several site-years (run inputs), "
+    "minimising the root mean square error in days with NLopt, and writes into --out: "
+    "best.csv, summary.csv, residuals.csv, trace.csv, the fitted run input files and an "
+    "observed-versus-simulated figure drawn with gnuplot.";
+constexpr const char* paths =
+    "Paths in the observations and in run input files are taken from the "
+    "working directory, as the program takes them.";
 
 struct Settings {
-  std::string observations, parameters, stages, weights, out;
+  std::string observations, parameters, stages, weights;
   std::string method = "sbplx";
-  std::string figureName = "png";
   CalibrationOptions options;
-  FigureFormat figure = FigureFormat::png;
+  AnalysisToolOptions tool;
 };
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 int run(const Settings& settings, ToolConsole console, FileSystem& files) {
-  const ObservationTable observations =
-      parseObservations(settings.observations, readInputFile(files, settings.observations));
-  std::vector<ParameterRange> parameters =
-      parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
+  const ObservationTable observations = readObservations(files, settings.observations);
+  std::vector<ParameterRange> parameters = readParameterRanges(files, settings.parameters);
   const StageWeights weights = stageWeights(settings.stages, settings.weights);
   const CalibrationProblem problem =
       loadCalibrationProblem(files, observations, std::move(parameters), weights);
 
-  std::vector<std::string> inputs = {settings.observations, settings.parameters};
+  const FigureFormat figure = settings.tool.figure();
+  ResultsPlan plan{settings.tool.out, calibrationOutputNames(problem, figure),
+                   {settings.observations, settings.parameters},
+                   figure == FigureFormat::none ? "" : figureImageName(calibrationFigure, figure)};
   for (const SiteYear& site : problem.siteYears) {
-    inputs.push_back(site.runInputFile);
-    inputs.push_back(site.input.weatherFile);
+    plan.inputs.push_back(site.runInputFile);
+    plan.inputs.push_back(site.input.weatherFile);
   }
-  const std::filesystem::path folder(settings.out);
-  checkOutputFolder(folder, calibrationOutputNames(problem, settings.figure), inputs);
+  checkResultsPlan(plan);
 
-  const CalibrationOptions& options = settings.options;
+  CalibrationOptions options = settings.options;
+  options.threads = settings.tool.threadsUsed();
   const long budget = options.maxEvaluations > 0
                           ? options.maxEvaluations
                           : defaultEvaluations(options, problem.parameters.size());
-  const unsigned threads = options.threads == 0 ? defaultToolThreads() : options.threads;
   console.out << program << ": " << problem.parameters.size() << " field"
               << (problem.parameters.size() == 1 ? "" : "s") << ", " << problem.observations.size()
               << " observations at " << problem.siteYears.size() << " site-year"
@@ -68,25 +59,21 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
     const int starts = startsUsed(options, budget);
     console.out << " from " << starts << " start" << (starts == 1 ? "" : "s");
   }
-  console.out << ", at most " << budget << " evaluations, " << threads << " thread"
-              << (threads == 1 ? "" : "s") << std::endl;
+  console.out << ", at most " << budget << " evaluations, " << options.threads << " thread"
+              << (options.threads == 1 ? "" : "s") << std::endl;
 
-  std::optional<ProgressLine> progress;  // on a terminal only
-  if (console.errIsTerminal) progress.emplace(console.err, "evaluation", "evaluations", budget);
-  const auto started = std::chrono::steady_clock::now();
-  CalibrationOptions used = options;
-  used.threads = threads;
-  const CalibrationResult result = calibrate(problem, used, [&](long done, long, double best) {
-    if (progress) progress->update(done, "best RMSE " + fixed(best, 2) + " days");
-  });
-  progress.reset();
+  CalibrationResult result;
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      timedWork(console, "evaluation", "evaluations", budget, [&](ProgressLine* progress) {
+        result = calibrate(problem, options, [&](long done, long, double best) {
+          if (progress) progress->update(done, "best RMSE " + fixedText(best, 2) + " days");
+        });
+      });
 
-  console.out << "RMSE before: " << fixed(result.before.rmse, 2) << " days\n";
-  console.out << "RMSE after:  " << fixed(result.after.rmse, 2) << " days (" << result.trace.size()
-              << " evaluations in " << fixed(seconds, 1) << " s; best from start "
-              << result.bestStart << ")\n";
+  console.out << "RMSE before: " << fixedText(result.before.rmse, 2) << " days\n";
+  console.out << "RMSE after:  " << fixedText(result.after.rmse, 2) << " days ("
+              << result.trace.size() << " evaluations in " << fixedText(seconds, 1)
+              << " s; best from start " << result.bestStart << ")\n";
   for (std::size_t p = 0; p < problem.parameters.size(); ++p)
     console.out << "  " << problem.parameters[p].name << " = "
                 << formatFieldValue(problem.parameters[p].field, result.best[p]) << "\n";
@@ -100,32 +87,18 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
                 << " after the fit; it counts as " << shortest(r.errorDays) << " days late\n";
   }
 
-  const OutputFolder out = createOutputFolder(files, folder, inputs);
-  const std::string figureProblem = writeCalibration(out, problem, result, settings.figure);
-  console.out << "Written to " << settings.out << ":";
-  for (const std::string& name : calibrationOutputNames(problem, settings.figure))
-    if (figureProblem.empty() || name.find("observed_vs_simulated.") != 0 ||
-        name.ends_with(".gp") || name.ends_with(".dat"))
-      console.out << " " << name;
-  console.out << std::endl;
-  if (!figureProblem.empty()) {
-    console.err << program << ": the figure is not drawn: " << figureProblem << "\n";
-    return 1;
-  }
-  return 0;
+  return writeResults(console, program, files, plan, [&](const OutputFolder& out) {
+    return writeCalibration(out, problem, result, figure);
+  });
 }
 
 }  // namespace
 
-int calibrateMain(int argc, const char* const* argv, ToolConsole console, FileSystem& files) {
-  CLI::App app{
-      "Fits run input fields to observed stage dates of several site-years (run inputs), "
-      "minimising the root mean square error in days with NLopt, and writes into --out: "
-      "best.csv, summary.csv, residuals.csv, trace.csv, the fitted run input files and an "
-      "observed-versus-simulated figure drawn with gnuplot.",
-      program};
+int calibrateMain(const std::vector<std::string>& arguments, ToolConsole console,
+                  FileSystem& files) {
+  CLI::App app{about, program};
   Settings settings;
-  addVersionFlag(app);
+  describeAnalysisTool(app, paths);
   app.add_option("--observations", settings.observations,
                  "CSV of observed dates: run_input,stage,date (YYYY-MM-DD)")
       ->required();
@@ -146,22 +119,13 @@ int calibrateMain(int argc, const char* const* argv, ToolConsole console, FileSy
                  "evaluations over all starts (default: 100 x (fields + 1) per start; "
                  "1000 x (fields + 1) for crs2)")
       ->check(CLI::Range(1L, 1000000000L));
-  app.add_option("--seed", settings.options.seed,
-                 "seed of the starting points and of crs2; the same seed gives the same fit "
-                 "with any number of threads")
-      ->capture_default_str();
-  app.add_option("--threads", settings.options.threads, "threads (default: all cores)")
-      ->check(CLI::Range(0u, 1024u));
-  addFigureOption(app, settings.figureName);
-  app.add_option("--out", settings.out, "folder for the results (made when missing)")->required();
-  app.footer(
-      "Paths in the observations and in run input files are taken from the working directory, "
-      "as the program takes them.\nExit status: 0 done, 1 a file could not be read or written, "
-      "2 wrong use (nothing is written).");
-  return runTool(app, argc, argv, console, [&] {
+  addAnalysisToolOptions(app, settings.tool,
+                         "seed of the starting points and of crs2; the same seed gives the same "
+                         "fit with any number of threads");
+  return runTool(app, arguments, console, ToolFamily::analysis, [&] {
     settings.options.method =
         settings.method == "crs2" ? CalibrationMethod::crs2 : CalibrationMethod::sbplx;
-    settings.figure = figureFormat(settings.figureName);
+    settings.options.seed = settings.tool.seed;
     return run(settings, console, files);
   });
 }

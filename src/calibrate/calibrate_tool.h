@@ -7,13 +7,17 @@
 // an output could not be written or the figure not drawn; 2 wrong use (an
 // unknown option, a fault in a table: nothing is written then).
 
-#include "calibrate/tool_support.h"
+#include <string>
+#include <vector>
+
+#include "cli/tool.h"
 #include "io/file_system.h"
 
 namespace tarven {
 
-// The whole tool; input files are read through `files`, the output folder
-// is written on disk.
-int calibrateMain(int argc, const char* const* argv, ToolConsole console, FileSystem& files);
+// The whole tool (arguments without the program name); input files are read
+// through `files`, the output folder is written on disk.
+int calibrateMain(const std::vector<std::string>& arguments, ToolConsole console,
+                  FileSystem& files);
 
 }  // namespace tarven

@@ -12,9 +12,9 @@
 #include <random>
 #include <utility>
 
+#include "analysis/input_error.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
-#include "calibrate/site_files.h"
+#include "cli/command_line.h"
 #include "model/run_many.h"
 #include "report/format.h"
 
@@ -24,15 +24,14 @@ namespace {
 
 CalendarDate calendarDate(const WeatherDay& day) { return {day.year, day.month, day.day}; }
 
-SiteYear loadSiteYear(FileSystem& files, const std::string& runInputFile,
+SiteYear loadSiteYear(const SiteYearSource& sites, const std::string& runInputFile,
                       const std::string& observationsFile, int line) {
   SiteYear site;
   site.runInputFile = runInputFile;
-  site.input =
-      readWholeRunInput(files, runInputFile,
-                        observationsFile + ":" + std::to_string(line) +
-                            ": error: run input file '" + runInputFile + "' cannot be read");
-  site.weather = readWholeWeather(files, site.input.weatherFile, runInputFile);
+  site.input = sites.runInput(runInputFile, observationsFile + ":" + std::to_string(line) +
+                                                ": error: run input file '" + runInputFile +
+                                                "' cannot be read");
+  site.weather = sites.weather(site.input.weatherFile, runInputFile);
   site.firstDay = calendarDate(site.weather.days.front());
   site.lastDay = calendarDate(site.weather.days.back());
   return site;
@@ -40,9 +39,38 @@ SiteYear loadSiteYear(FileSystem& files, const std::string& runInputFile,
 
 }  // namespace
 
+StageWeights stageWeights(std::string_view stages, std::string_view weights) {
+  StageWeights result;
+  result.fill(stages.empty() ? 1.0 : 0.0);
+  for (const std::string& name : splitList(stages)) {
+    const auto stage = stageIndex(name);
+    if (!stage)
+      throw UsageError("--stages: unknown stage '" + name + "' (the stages are " + stageNameList() +
+                       ")");
+    result[*stage] = 1;
+  }
+  for (const std::string& item : splitList(weights)) {
+    const auto equals = item.find('=');
+    const auto stage = stageIndex(item.substr(0, equals));
+    const auto weight =
+        equals == std::string::npos ? std::nullopt : parseNumber(item.substr(equals + 1));
+    if (!stage || !weight || *weight <= 0)
+      throw UsageError("--weights: '" + item +
+                       "' is not STAGE=WEIGHT with a known stage and a positive weight");
+    if (result[*stage] > 0) result[*stage] = *weight;
+  }
+  return result;
+}
+
 CalibrationProblem loadCalibrationProblem(FileSystem& files, const ObservationTable& observations,
                                           std::vector<ParameterRange> parameters,
                                           const StageWeights& weights) {
+  return calibrationProblem(observations, std::move(parameters), weights, siteYearFiles(files));
+}
+
+CalibrationProblem calibrationProblem(const ObservationTable& observations,
+                                      std::vector<ParameterRange> parameters,
+                                      const StageWeights& weights, const SiteYearSource& sites) {
   CalibrationProblem problem;
   problem.parameters = std::move(parameters);
   std::map<std::string, int> siteYearOf;
@@ -51,7 +79,7 @@ CalibrationProblem loadCalibrationProblem(FileSystem& files, const ObservationTa
     auto found = siteYearOf.find(row.runInput);
     if (found == siteYearOf.end()) {
       problem.siteYears.push_back(
-          loadSiteYear(files, row.runInput, observations.fileName, row.line));
+          loadSiteYear(sites, row.runInput, observations.fileName, row.line));
       found =
           siteYearOf.emplace(row.runInput, static_cast<int>(problem.siteYears.size()) - 1).first;
     }

@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
+#include "analysis/site_files.h"
 #include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/weather.h"
@@ -49,12 +50,21 @@ struct CalibrationProblem {
 // counted has weight 0 and its observations are left out.
 using StageWeights = std::array<double, stageFields.size()>;
 
-// Reads the run input of every site-year the observations name, and its
-// weather file, once each (a run input named twice is one site-year). Throws
-// RunFailure when a run input or weather file cannot be read, or its reading
-// stops before the end of what the model needs; InputError (at the date) for
-// an observed date outside the days of its weather file, and (at the header)
-// when no observation is left to fit.
+// The weight of each stage from the lists of --stages (r1,r7: only these
+// count, with weight 1; empty: every stage) and --weights (r1=2,r7=1);
+// UsageError for an unknown stage or a weight that is not positive.
+StageWeights stageWeights(std::string_view stages, std::string_view weights);
+
+// The problem of the observations: the run input of every site-year they
+// name and its weather, taken from `sites` once each (a run input named
+// twice is one site-year), in the order of their first observation. Throws
+// RunFailure when a run input or its weather is not there whole; InputError
+// (at the date) for an observed date outside the days of its weather, and
+// (at the header) when no observation is left to fit.
+CalibrationProblem calibrationProblem(const ObservationTable& observations,
+                                      std::vector<ParameterRange> parameters,
+                                      const StageWeights& weights, const SiteYearSource& sites);
+// The same with the run inputs and weather files read through `files`.
 CalibrationProblem loadCalibrationProblem(FileSystem& files, const ObservationTable& observations,
                                           std::vector<ParameterRange> parameters,
                                           const StageWeights& weights);

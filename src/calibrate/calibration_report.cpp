@@ -44,8 +44,8 @@ std::string stageDateText(const StageDate& date) {
   return isCountableDate(civil) ? isoDate(civil) : "";
 }
 
-constexpr const char* figureScript = "observed_vs_simulated.gp";
-constexpr const char* figureData = "observed_vs_simulated.dat";
+const std::string figureScript = calibrationFigure + std::string(".gp");
+const std::string figureData = calibrationFigure + std::string(".dat");
 
 // The figure, two panels. Left: observed against simulated day of year,
 // before the fit (grey rings) and after it (a colour and mark per stage),
@@ -127,9 +127,8 @@ std::string figureFiles(const CalibrationProblem& problem, const CalibrationResu
   }
   const int from = std::max(1, lowest - 10), to = std::min(366, highest + 10);
   std::string script = "# Observed and simulated stage dates of tarven-calibrate.\n";
-  script += "# Draw again with: gnuplot " + std::string(figureScript) + "\n";
-  script += gnuplotTerminal(format, 1300, 640,
-                            "observed_vs_simulated." + std::string(figureExtension(format)));
+  script += "# Draw again with: gnuplot " + figureScript + "\n";
+  script += gnuplotTerminal(format, 1300, 640, figureImageName(calibrationFigure, format));
   char title[200];
   std::snprintf(title, sizeof title,
                 "Stage dates of %zu site-year%s: RMSE %.2f days before the fit, %.2f after",
@@ -244,11 +243,7 @@ std::vector<std::string> fittedRunInputNames(const CalibrationProblem& problem) 
 std::vector<std::string> calibrationOutputNames(const CalibrationProblem& problem,
                                                 FigureFormat figure) {
   std::vector<std::string> names = {"best.csv", "summary.csv", "residuals.csv", "trace.csv"};
-  if (figure != FigureFormat::none) {
-    names.push_back(figureScript);
-    names.push_back(figureData);
-    names.push_back("observed_vs_simulated." + std::string(figureExtension(figure)));
-  }
+  for (const std::string& name : figureFileNames(calibrationFigure, figure)) names.push_back(name);
   for (const std::string& name : fittedRunInputNames(problem)) names.push_back(name);
   return names;
 }
@@ -266,9 +261,7 @@ std::string writeCalibration(const OutputFolder& out, const CalibrationProblem& 
   if (figure == FigureFormat::none) return {};
   std::string data;
   const std::string script = figureFiles(problem, result, figure, data);
-  writeOutput(out, figureData, data);
-  writeOutput(out, figureScript, script);
-  return runGnuplot(out.folder, figureScript);
+  return drawFigure(out, calibrationFigure, script, data);
 }
 
 }  // namespace tarven

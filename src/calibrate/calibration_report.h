@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calibrate/calibration.h"
-#include "calibrate/gnuplot.h"
+#include "analysis/gnuplot.h"
 
 namespace tarven {
 
@@ -25,6 +25,9 @@ std::string traceCsv(const CalibrationProblem& problem, const CalibrationResult&
 // name of its file, with the site-year's number in front (2-ny.txt) when two
 // run inputs of different folders have the same name.
 std::vector<std::string> fittedRunInputNames(const CalibrationProblem& problem);
+
+// The stem of the names of the figure's files.
+inline constexpr const char* calibrationFigure = "observed_vs_simulated";
 
 // Every file writeCalibration writes, by name in the output folder.
 std::vector<std::string> calibrationOutputNames(const CalibrationProblem& problem,

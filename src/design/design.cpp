@@ -10,70 +10,13 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "io/csv.h"
 #include "io/tokens.h"
 #include "run/messages.h"
 
 namespace tarven {
 
-std::optional<std::vector<std::vector<std::string>>> readCsv(std::string_view text,
-                                                             std::string& error) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  int line = 1, quoteLine = 0;
-  bool quoted = false, fieldStarted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-    } else if (c == '"' && field.empty() && !fieldStarted) {
-      quoted = fieldStarted = true;
-      quoteLine = line;
-    } else if (c == ',') {
-      row.push_back(std::move(field));
-      field.clear();
-      fieldStarted = false;
-    } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      if (c == '\r') ++i;
-      row.push_back(std::move(field));
-      rows.push_back(std::move(row));
-      row.clear();
-      field.clear();
-      fieldStarted = false;
-      ++line;
-    } else {
-      field += c;
-      fieldStarted = true;
-    }
-  }
-  if (quoted) {
-    error = "line " + std::to_string(quoteLine) + ": a quoted field that never ends";
-    return std::nullopt;
-  }
-  if (fieldStarted || !field.empty() || !row.empty()) {  // a last line without its line end
-    row.push_back(std::move(field));
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 template <typename Number>
 std::string exactText(Number value) {
@@ -154,15 +97,19 @@ constexpr std::size_t largestDesign = 1000000;
 }  // namespace
 
 std::vector<DesignFactor> readDesign(std::string_view csv, std::string& error) {
-  const auto rows = readCsv(csv, error);
-  if (!rows) return {};
-  if (rows->empty()) {
+  const CsvReading table = readCsv("", csv, CsvQuoting::standard);
+  if (table.error) {
+    error = "line " + std::to_string(table.error->where.line) + ": " + table.error->message;
+    return {};
+  }
+  const std::vector<CsvRecord>& rows = table.records;
+  if (rows.empty()) {
     error = "the table is empty; its first line names the run input fields of its columns";
     return {};
   }
   std::vector<DesignFactor> factors;
-  for (const std::string& cell : rows->front()) {
-    const std::string name = trimmed(cell);
+  for (const CsvCell& cell : rows.front().cells) {
+    const std::string& name = cell.text;
     const auto field = std::find_if(std::begin(runInputFields), std::end(runInputFields),
                                     [&](const RunInputField& f) { return name == f.name; });
     if (field == std::end(runInputFields)) {
@@ -176,16 +123,16 @@ std::vector<DesignFactor> readDesign(std::string_view csv, std::string& error) {
       }
     factors.push_back({&*field, {}});
   }
-  for (std::size_t r = 1; r < rows->size(); ++r) {
-    const std::vector<std::string>& row = (*rows)[r];
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::vector<CsvCell>& row = rows[r].cells;
     if (row.size() > factors.size() &&
         std::any_of(row.begin() + static_cast<std::ptrdiff_t>(factors.size()), row.end(),
-                    [](const std::string& c) { return !trimmed(c).empty(); })) {
+                    [](const CsvCell& c) { return !c.text.empty(); })) {
       error = "line " + std::to_string(r + 1) + " has more values than the header has fields";
       return {};
     }
     for (std::size_t c = 0; c < row.size() && c < factors.size(); ++c) {
-      const std::string value = trimmed(row[c]);
+      const std::string& value = row[c].text;
       if (value.empty()) continue;
       DesignFactor& factor = factors[c];
       RunInput probe;

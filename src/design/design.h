@@ -4,7 +4,7 @@
 // every combination and the run list that names them, each run named after
 // what it is (mg3.5_doy135_NEWYORK_2015.txt).
 //
-// The table is CSV: a header of run input field names (as runInputFields
+// The table is CSV (RFC 4180, io/csv.h): a header of run input field names (as runInputFields
 // and tarven-check name them), and under each name the values of that field,
 // one a cell, down the column (columns may differ in length; empty cells are
 // no values). Every combination of one value per column is a run, the first
@@ -22,13 +22,6 @@
 #include "io/run_input.h"
 
 namespace tarven {
-
-// The rows of a CSV text (RFC 4180: fields in double quotes may hold commas,
-// line breaks and doubled quotes; lines end with LF or CR LF; a byte-order
-// mark is dropped). Empty when the text has a quoted field that never ends;
-// `error` then says where.
-std::optional<std::vector<std::vector<std::string>>> readCsv(std::string_view text,
-                                                             std::string& error);
 
 // One column of a design: the field it sets and its values, as written in
 // the table (white space around them dropped).

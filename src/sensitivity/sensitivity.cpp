@@ -4,10 +4,9 @@
 #include <limits>
 #include <mutex>
 
+#include "analysis/input_error.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
-#include "calibrate/site_files.h"
-#include "calibrate/tool_support.h"
+#include "cli/command_line.h"
 #include "model/phenology.h"
 #include "model/run_many.h"
 
@@ -41,10 +40,18 @@ std::vector<SensitivityOutput> parseOutputs(std::string_view list) {
 SensitivityProblem loadSensitivityProblem(FileSystem& files, const std::string& runInputFile,
                                           std::vector<ParameterRange> parameters,
                                           std::vector<SensitivityOutput> outputs) {
+  return sensitivityProblem(runInputFile, std::move(parameters), std::move(outputs),
+                            siteYearFiles(files));
+}
+
+SensitivityProblem sensitivityProblem(const std::string& runInputFile,
+                                      std::vector<ParameterRange> parameters,
+                                      std::vector<SensitivityOutput> outputs,
+                                      const SiteYearSource& sites) {
   SensitivityProblem problem;
   problem.runInputFile = runInputFile;
-  problem.base = readWholeRunInput(files, runInputFile, runInputFile + ": error: cannot be read");
-  problem.weather = readWholeWeather(files, problem.base.weatherFile, runInputFile);
+  problem.base = sites.runInput(runInputFile, runInputFile + ": error: cannot be read");
+  problem.weather = sites.weather(problem.base.weatherFile, runInputFile);
   problem.parameters = std::move(parameters);
   problem.outputs = std::move(outputs);
   return problem;

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
+#include "analysis/site_files.h"
 #include "io/file_system.h"
 #include "io/run_input.h"
 #include "io/weather.h"
@@ -38,8 +39,13 @@ struct SensitivityProblem {
   std::vector<SensitivityOutput> outputs;
 };
 
-// Reads the base run input and its weather file once; RunFailure when one
-// cannot be read or its reading stops before the end of what the model needs.
+// The problem of the base run input named `runInputFile`, with it and its
+// weather taken from `sites` once; RunFailure when one is not there whole.
+SensitivityProblem sensitivityProblem(const std::string& runInputFile,
+                                      std::vector<ParameterRange> parameters,
+                                      std::vector<SensitivityOutput> outputs,
+                                      const SiteYearSource& sites);
+// The same with the run input and its weather file read through `files`.
 SensitivityProblem loadSensitivityProblem(FileSystem& files, const std::string& runInputFile,
                                           std::vector<ParameterRange> parameters,
                                           std::vector<SensitivityOutput> outputs);

@@ -75,6 +75,21 @@ SensitivityResult analyseSensitivity(const SensitivityProblem& problem, Sensitiv
   return result;
 }
 
+namespace {
+
+// The indices of parameter p on output o, as the tables list them: S1,
+// S1_conf, ST, ST_conf (Sobol) or mu_star, sigma (Morris).
+std::vector<double> indexValues(const SensitivityResult& result, std::size_t o, std::size_t p) {
+  if (result.method == SensitivityMethod::sobol) {
+    const SobolIndices& s = result.sobol[o].indices[p];
+    return {s.S1, s.S1conf, s.ST, s.STconf};
+  }
+  const MorrisIndices& m = result.morris[o][p];
+  return {m.muStar, m.sigma};
+}
+
+}  // namespace
+
 std::string indicesCsv(const SensitivityProblem& problem, const SensitivityResult& result) {
   const bool sobol = result.method == SensitivityMethod::sobol;
   std::string csv =
@@ -82,14 +97,7 @@ std::string indicesCsv(const SensitivityProblem& problem, const SensitivityResul
   for (std::size_t o = 0; o < problem.outputs.size(); ++o)
     for (std::size_t p = 0; p < problem.parameters.size(); ++p) {
       csv.append(csvField(problem.parameters[p].name)).append(",").append(problem.outputs[o].name);
-      if (sobol) {
-        const SobolIndices& s = result.sobol[o].indices[p];
-        for (double value : {s.S1, s.S1conf, s.ST, s.STconf})
-          csv.append(",").append(shortest(value));
-      } else {
-        const MorrisIndices& m = result.morris[o][p];
-        for (double value : {m.muStar, m.sigma}) csv.append(",").append(shortest(value));
-      }
+      for (double value : indexValues(result, o, p)) csv.append(",").append(shortest(value));
       csv.append("\n");
     }
   return csv;
@@ -112,8 +120,8 @@ std::string outputsCsv(const SensitivityProblem& problem, const SensitivityResul
 
 namespace {
 
-constexpr const char* figureScript = "indices.gp";
-constexpr const char* figureData = "indices.dat";
+const std::string figureScript = sensitivityFigure + std::string(".gp");
+const std::string figureData = sensitivityFigure + std::string(".dat");
 
 // One panel per output, bars per parameter: S1 and ST with their intervals
 // (Sobol), or mu_star and sigma (Morris).
@@ -124,9 +132,9 @@ std::string figureFiles(const SensitivityProblem& problem, const SensitivityResu
   const int columns = panels > 1 ? 2 : 1;
   const int rows = static_cast<int>((panels + columns - 1) / columns);
   std::string script = "# Sensitivity indices of tarven-sensitivity, one panel per output.\n";
-  script += "# Draw again with: gnuplot " + std::string(figureScript) + "\n";
+  script += "# Draw again with: gnuplot " + figureScript + "\n";
   script += gnuplotTerminal(format, 560 * columns, 60 + 330 * rows,
-                            "indices." + std::string(figureExtension(format)));
+                            figureImageName(sensitivityFigure, format));
   script += "set style data histograms\n";
   script += sobol ? "set style histogram errorbars gap 1 lw 1\n"
                   : "set style histogram clustered gap 1\n";
@@ -164,14 +172,7 @@ std::string figureFiles(const SensitivityProblem& problem, const SensitivityResu
             "\n";
     for (std::size_t p = 0; p < problem.parameters.size(); ++p) {
       data += problem.parameters[p].name;
-      if (sobol) {
-        const SobolIndices& s = result.sobol[o].indices[p];
-        for (double value : {s.S1, s.S1conf, s.ST, s.STconf})
-          data.append(" ").append(shortest(value));
-      } else {
-        const MorrisIndices& m = result.morris[o][p];
-        for (double value : {m.muStar, m.sigma}) data.append(" ").append(shortest(value));
-      }
+      for (double value : indexValues(result, o, p)) data.append(" ").append(shortest(value));
       data += "\n";
     }
     data += "\n\n";
@@ -184,11 +185,7 @@ std::string figureFiles(const SensitivityProblem& problem, const SensitivityResu
 
 std::vector<std::string> sensitivityOutputNames(FigureFormat figure) {
   std::vector<std::string> names = {"indices.csv", "outputs.csv"};
-  if (figure != FigureFormat::none) {
-    names.push_back(figureScript);
-    names.push_back(figureData);
-    names.push_back("indices." + std::string(figureExtension(figure)));
-  }
+  for (const std::string& name : figureFileNames(sensitivityFigure, figure)) names.push_back(name);
   return names;
 }
 
@@ -199,9 +196,7 @@ std::string writeSensitivity(const OutputFolder& out, const SensitivityProblem& 
   if (figure == FigureFormat::none) return {};
   std::string data;
   const std::string script = figureFiles(problem, result, figure, data);
-  writeOutput(out, figureData, data);
-  writeOutput(out, figureScript, script);
-  return runGnuplot(out.folder, figureScript);
+  return drawFigure(out, sensitivityFigure, script, data);
 }
 
 }  // namespace tarven

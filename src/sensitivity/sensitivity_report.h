@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrate/gnuplot.h"
+#include "analysis/gnuplot.h"
 #include "sensitivity/morris.h"
 #include "sensitivity/sensitivity.h"
 #include "sensitivity/sobol.h"
@@ -40,6 +40,9 @@ SensitivityResult analyseSensitivity(
 
 std::string indicesCsv(const SensitivityProblem& problem, const SensitivityResult& result);
 std::string outputsCsv(const SensitivityProblem& problem, const SensitivityResult& result);
+
+// The stem of the names of the figure's files.
+inline constexpr const char* sensitivityFigure = "indices";
 
 // Every file writeSensitivity writes, by name in the output folder.
 std::vector<std::string> sensitivityOutputNames(FigureFormat figure);

@@ -1,12 +1,7 @@
 #include "sensitivity/sensitivity_tool.h"
 
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <optional>
-
-#include "calibrate/analysis_tables.h"
-#include "cli/progress.h"
+#include "analysis/analysis_tool.h"
+#include "cli/command_line.h"
 #include "sensitivity/sensitivity_report.h"
 
 namespace tarven {
@@ -14,22 +9,22 @@ namespace tarven {
 namespace {
 
 constexpr const char* program = "tarven-sensitivity";
+// What --help says of the tool, and where the paths it reads are taken from.
+constexpr const char* about =
+    "Sensitivity of the stage dates of one run input to run input fields: Sobol first-order "
+    "and total indices (Saltelli's design, Jansen's estimators, bootstrap intervals) or "
+    "Morris elementary effects. Writes into --out indices.csv, outputs.csv and a bar chart "
+    "drawn with gnuplot.";
+constexpr const char* paths =
+    "The run input's weather file is taken from the working directory, as the "
+    "program takes it.";
 
 struct Settings {
-  std::string base, parameters, outputs = defaultOutputs, out;
+  std::string base, parameters, outputs = defaultOutputs;
   std::string method = "sobol";
-  std::string figureName = "png";
   int n = 0;
-  std::uint64_t seed = 1;
-  unsigned threads = 0;
+  AnalysisToolOptions tool;
 };
-
-std::string fixed(double value, int decimals) {
-  if (std::isnan(value)) return "NaN";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -39,21 +34,21 @@ std::string padded(std::string text, std::size_t width) {
 int run(const Settings& settings, ToolConsole console, FileSystem& files) {
   const SensitivityMethod method =
       settings.method == "morris" ? SensitivityMethod::morris : SensitivityMethod::sobol;
-  std::vector<ParameterRange> parameters =
-      parseParameterRanges(settings.parameters, readInputFile(files, settings.parameters));
+  std::vector<ParameterRange> parameters = readParameterRanges(files, settings.parameters);
   std::vector<SensitivityOutput> outputs = parseOutputs(settings.outputs);
   const SensitivityProblem problem =
       loadSensitivityProblem(files, settings.base, std::move(parameters), std::move(outputs));
-  const FigureFormat figure = figureFormat(settings.figureName);
-  const std::filesystem::path folder(settings.out);
-  const std::vector<std::string> inputs = {settings.base, settings.parameters,
-                                           problem.base.weatherFile};
-  checkOutputFolder(folder, sensitivityOutputNames(figure), inputs);
+  const FigureFormat figure = settings.tool.figure();
+  const ResultsPlan plan{
+      settings.tool.out, sensitivityOutputNames(figure),
+      {settings.base, settings.parameters, problem.base.weatherFile},
+      figure == FigureFormat::none ? "" : figureImageName(sensitivityFigure, figure)};
+  checkResultsPlan(plan);
 
   const int k = static_cast<int>(problem.parameters.size());
   const int n = settings.n > 0 ? settings.n : method == SensitivityMethod::sobol ? 1024 : 20;
   const long runs = static_cast<long>(n) * (method == SensitivityMethod::sobol ? k + 2 : k + 1);
-  const unsigned threads = settings.threads == 0 ? defaultToolThreads() : settings.threads;
+  const unsigned threads = settings.tool.threadsUsed();
   console.out << program << ": "
               << (method == SensitivityMethod::sobol
                       ? "Sobol indices (Saltelli N = " + std::to_string(n) + ", Jansen)"
@@ -63,17 +58,14 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
               << ": " << runs << " runs on " << threads << " thread" << (threads == 1 ? "" : "s")
               << std::endl;
 
-  std::optional<ProgressLine> progress;  // on a terminal only
-  if (console.errIsTerminal) progress.emplace(console.err, "run", "runs", runs);
-  const auto started = std::chrono::steady_clock::now();
-  const SensitivityResult result =
-      analyseSensitivity(problem, method, n, settings.seed, threads, [&](long done, long) {
-        if (progress) progress->update(done);
-      });
-  progress.reset();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  console.out << "Ran " << runs << " runs and estimated the indices in " << fixed(seconds, 2)
+  SensitivityResult result;
+  const double seconds = timedWork(console, "run", "runs", runs, [&](ProgressLine* progress) {
+    result = analyseSensitivity(problem, method, n, settings.tool.seed, threads,
+                                [&](long done, long) {
+                                  if (progress) progress->update(done);
+                                });
+  });
+  console.out << "Ran " << runs << " runs and estimated the indices in " << fixedText(seconds, 2)
               << " s\n";
 
   for (std::size_t o = 0; o < problem.outputs.size(); ++o) {
@@ -94,40 +86,26 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       console.out << padded(problem.outputs[o].name, 11) << padded(problem.parameters[p].name, 17);
       if (sobol) {
         const SobolIndices& s = result.sobol[o].indices[p];
-        console.out << padded(fixed(s.S1, 3), 6) << " (" << padded(fixed(s.S1conf, 3) + ")", 8)
-                    << " " << padded(fixed(s.ST, 3), 6) << " (" << fixed(s.STconf, 3) << ")\n";
+        console.out << padded(fixedText(s.S1, 3), 6) << " (" << padded(fixedText(s.S1conf, 3) + ")", 8)
+                    << " " << padded(fixedText(s.ST, 3), 6) << " (" << fixedText(s.STconf, 3) << ")\n";
       } else {
         const MorrisIndices& m = result.morris[o][p];
-        console.out << padded(fixed(m.muStar, 3), 9) << fixed(m.sigma, 3) << "\n";
+        console.out << padded(fixedText(m.muStar, 3), 9) << fixedText(m.sigma, 3) << "\n";
       }
     }
 
-  const OutputFolder out = createOutputFolder(files, folder, inputs);
-  const std::string figureProblem = writeSensitivity(out, problem, result, figure);
-  console.out << "Written to " << settings.out << ":";
-  for (const std::string& name : sensitivityOutputNames(figure))
-    if (figureProblem.empty() || name.find("indices.") != 0 || name.ends_with(".gp") ||
-        name.ends_with(".dat") || name.ends_with(".csv"))
-      console.out << " " << name;
-  console.out << std::endl;
-  if (!figureProblem.empty()) {
-    console.err << program << ": the figure is not drawn: " << figureProblem << "\n";
-    return 1;
-  }
-  return 0;
+  return writeResults(console, program, files, plan, [&](const OutputFolder& out) {
+    return writeSensitivity(out, problem, result, figure);
+  });
 }
 
 }  // namespace
 
-int sensitivityMain(int argc, const char* const* argv, ToolConsole console, FileSystem& files) {
-  CLI::App app{
-      "Sensitivity of the stage dates of one run input to run input fields: Sobol first-order "
-      "and total indices (Saltelli's design, Jansen's estimators, bootstrap intervals) or "
-      "Morris elementary effects. Writes into --out indices.csv, outputs.csv and a bar chart "
-      "drawn with gnuplot.",
-      program};
+int sensitivityMain(const std::vector<std::string>& arguments, ToolConsole console,
+                    FileSystem& files) {
   Settings settings;
-  addVersionFlag(app);
+  CLI::App app{about, program};
+  describeAnalysisTool(app, paths);
   app.add_option("--base", settings.base, "the run input whose fields are varied")->required();
   app.add_option("--parameters", settings.parameters,
                  "CSV of the fields to vary: name,lower,upper (an initial column is ignored)")
@@ -142,19 +120,11 @@ int sensitivityMain(int argc, const char* const* argv, ToolConsole console, File
   app.add_option("--outputs", settings.outputs,
                  "stage days of year and vstage_r7 (the V-stage at R7)")
       ->capture_default_str();
-  app.add_option("--seed", settings.seed,
-                 "seed of the Morris trajectories and of the bootstrap; the same seed gives the "
-                 "same indices with any number of threads")
-      ->capture_default_str();
-  app.add_option("--threads", settings.threads, "threads (default: all cores)")
-      ->check(CLI::Range(0u, 1024u));
-  addFigureOption(app, settings.figureName);
-  app.add_option("--out", settings.out, "folder for the results (made when missing)")->required();
-  app.footer(
-      "The run input's weather file is taken from the working directory, as the program "
-      "takes it.\nExit status: 0 done, 1 a file could not be read or written, 2 wrong use "
-      "(nothing is written).");
-  return runTool(app, argc, argv, console, [&] { return run(settings, console, files); });
+  addAnalysisToolOptions(app, settings.tool,
+                         "seed of the Morris trajectories and of the bootstrap; the same seed "
+                         "gives the same indices with any number of threads");
+  return runTool(app, arguments, console, ToolFamily::analysis,
+                 [&] { return run(settings, console, files); });
 }
 
 }  // namespace tarven

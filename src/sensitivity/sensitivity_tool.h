@@ -7,11 +7,15 @@
 // wrong use (an unknown option, a fault in the table of ranges: nothing is
 // written then).
 
-#include "calibrate/tool_support.h"
+#include <string>
+#include <vector>
+
+#include "cli/tool.h"
 #include "io/file_system.h"
 
 namespace tarven {
 
-int sensitivityMain(int argc, const char* const* argv, ToolConsole console, FileSystem& files);
+int sensitivityMain(const std::vector<std::string>& arguments, ToolConsole console,
+                    FileSystem& files);
 
 }  // namespace tarven

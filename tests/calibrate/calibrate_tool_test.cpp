@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
 #include "calibrate/fields.h"
-#include "calibrate/twin_site_years.h"
+#include "analysis/twin_site_years.h"
 #include "model/phenology.h"
 #include "support/skip.h"
 
@@ -28,12 +28,10 @@ struct ToolRun {
 };
 
 ToolRun runCalibrate(const std::vector<std::string>& args) {
-  std::vector<const char*> argv = {"tarven-calibrate"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
   std::ostringstream out, err;
   DiskFileSystem files;
   ToolRun run;
-  run.status = calibrateMain(static_cast<int>(argv.size()), argv.data(), {out, err, false}, files);
+  run.status = calibrateMain(args, {out, err, false}, files);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -230,12 +228,11 @@ TEST(CalibrateTool, OutputThatCannotBeWrittenIsAFailure) {
   testing::ScratchFolder scratch;
   const std::string out = (scratch.path / "fit").string();
   files.failingWrites[out + "/summary.csv"] = ENOSPC;
-  const std::vector<const char*> argv = {
-      "tarven-calibrate", "--observations", "obs.csv", "--parameters", "params.csv", "--out",
-      out.c_str(),        "--figure",       "none",    "--starts",     "2"};
+  const std::vector<std::string> arguments = {
+      "--observations", "obs.csv", "--parameters", "params.csv", "--out", out,
+      "--figure",       "none",    "--starts",     "2"};
   std::ostringstream stdoutText, stderrText;
-  const int status = calibrateMain(static_cast<int>(argv.size()), argv.data(),
-                                   {stdoutText, stderrText, false}, files);
+  const int status = calibrateMain(arguments, {stdoutText, stderrText, false}, files);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(stderrText.str(), "tarven-calibrate: " + out +
                                   "/summary.csv: cannot be written (No space left on device)\n");

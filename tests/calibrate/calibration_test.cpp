@@ -12,8 +12,8 @@
 #include <cmath>
 #include <functional>
 
-#include "calibrate/input_error.h"
-#include "calibrate/twin_site_years.h"
+#include "analysis/input_error.h"
+#include "analysis/twin_site_years.h"
 #include "model/phenology.h"
 
 namespace tarven {

@@ -14,38 +14,6 @@
 namespace tarven {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-TEST(DesignCsv, ReadsRfc4180) {
-  struct Case {
-    const char* what;
-    std::string text;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"plain, LF", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
-      {"CR LF, no line end at the end", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
-      {"byte-order mark",
-       "\xEF\xBB\xBF"
-       "a\n1\n",
-       {{"a"}, {"1"}}},
-      {"quoted comma, line break, doubled quote",
-       "\"a,b\",\"c\nd\",\"say \"\"hi\"\"\"\n",
-       {{"a,b", "c\nd", "say \"hi\""}}},
-      {"empty cells and a short row", "a,b,c\n1,,\n2\n", {{"a", "b", "c"}, {"1", "", ""}, {"2"}}},
-      {"empty text", "", {}},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    const auto rows = readCsv(c.text, error);
-    ASSERT_TRUE(rows) << c.what << ": " << error;
-    EXPECT_EQ(*rows, c.rows) << c.what;
-  }
-  std::string error;
-  EXPECT_FALSE(readCsv("a,b\n1,\"2\n3\n", error));
-  EXPECT_EQ(error, "line 2: a quoted field that never ends");
-}
-
 TEST(DesignTable, RefusesWhatWouldNotMakeADesign) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "the table is empty; its first line names the run input fields of its columns"},
@@ -58,6 +26,7 @@ TEST(DesignTable, RefusesWhatWouldNotMakeADesign) {
       {"HCRate\n1e999\n", "line 2: '1e999' is not a value of HCRate"},
       {"maturityGroup\n3.5\n3.50\n", "line 3: maturityGroup 3.50 is listed twice"},
       {"stemType\n1,2\n", "line 2 has more values than the header has fields"},
+      {"maturityGroup\n3.5\n\"4.5\n", "line 3: a quoted field that never ends"},
   };
   for (const auto& [table, message] : cases) {
     std::string error;

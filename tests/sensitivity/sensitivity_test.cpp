@@ -11,8 +11,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "calibrate/input_error.h"
-#include "calibrate/twin_site_years.h"
+#include "analysis/input_error.h"
+#include "analysis/twin_site_years.h"
 #include "sensitivity/sensitivity_report.h"
 #include "sensitivity/sensitivity_tool.h"
 
@@ -100,13 +100,10 @@ struct ToolRun {
 };
 
 ToolRun runSensitivity(const std::vector<std::string>& args) {
-  std::vector<const char*> argv = {"tarven-sensitivity"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
   std::ostringstream out, err;
   DiskFileSystem files;
   ToolRun run;
-  run.status =
-      sensitivityMain(static_cast<int>(argv.size()), argv.data(), {out, err, false}, files);
+  run.status = sensitivityMain(args, {out, err, false}, files);
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/file_system.h"
+#include "analysis/output_folder.h"
 
 namespace tarven {
 
@@ -30,18 +30,17 @@ std::string gnuplotString(std::string_view text);
 // or its exit status).
 std::string runGnuplot(const std::filesystem::path& folder, const std::string& script);
 
-// Where the results of a tool go: the file system, and the files it must
-// never write over (its inputs).
-struct OutputFolder {
-  FileSystem& files;
-  std::filesystem::path folder;
-  std::vector<FileIdentity> keep;
-};
+// The files of a figure in the output folder share a stem: STEM.gp (the
+// script), STEM.dat (its data) and STEM.png or STEM.svg (the figure). Their
+// names in that order, none when the format is none.
+std::vector<std::string> figureFileNames(const std::string& stem, FigureFormat format);
+// The name of the figure itself (STEM.png or STEM.svg).
+std::string figureImageName(const std::string& stem, FigureFormat format);
 
-// Writes a whole file of the folder through the file system (written over in
-// place under a lock, left empty when a write fails, never over a file to
-// keep); throws std::runtime_error naming the file and the reason when it
-// cannot be written whole.
-void writeOutput(const OutputFolder& out, const std::string& name, std::string_view contents);
+// Writes the figure's data and script into the folder and draws it with
+// gnuplot there. Empty when it was drawn; otherwise what went wrong with
+// gnuplot. Throws std::runtime_error when a file cannot be written.
+std::string drawFigure(const OutputFolder& out, const std::string& stem, const std::string& script,
+                       const std::string& data);
 
 }  // namespace tarven

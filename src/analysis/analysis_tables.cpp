@@ -1,14 +1,15 @@
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
 
-#include "calibrate/csv_table.h"
+#include "analysis/input_error.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
+#include "cli/command_line.h"
+#include "io/csv.h"
 #include "io/run_input.h"
 #include "model/phenology.h"
 #include "report/format.h"
@@ -54,13 +55,91 @@ std::string stageLabel(int stage) {
 
 namespace {
 
-// A real number written as the whole field.
-std::optional<double> parseReal(std::string_view text) {
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+// A table as the analyst writes it: a header line that names the columns,
+// then one row per line, each with as many fields as the header.
+struct CsvTable {
+  std::string fileName;
+  CsvRecord header;
+  std::vector<CsvRecord> rows;
+};
+
+// The column just after the end of line `line` (from 2) of a text.
+int lineEndColumn(std::string_view text, int line) {
+  std::size_t start = 0;
+  for (int n = 1; n < line; ++n) start = text.find('\n', start) + 1;
+  std::string_view rest = text.substr(start);
+  rest = rest.substr(0, rest.find('\n'));
+  if (rest.ends_with('\r')) rest.remove_suffix(1);
+  return static_cast<int>(rest.size()) + 1;
+}
+
+CsvTable parseCsvTable(const std::string& fileName, std::string_view text) {
+  CsvReading reading = readCsv(fileName, text, CsvQuoting::backslashEscapes);
+  if (reading.error) throw InputError(*reading.error);
+  if (reading.records.empty())
+    throw InputError(fileName, 1, 1, "no header line (the file is empty)");
+  CsvTable table{fileName, std::move(reading.records.front()), {}};
+  const std::size_t width = table.header.cells.size();
+  for (auto row = reading.records.begin() + 1; row != reading.records.end(); ++row) {
+    if (row->cells.size() != width) {
+      // the first field too many, or the end of the line where one is missing
+      const int column = row->cells.size() > width ? row->cells[width].column
+                                                   : lineEndColumn(text, row->line);
+      throw InputError(fileName, row->line, column,
+                       std::to_string(row->cells.size()) + " fields where the header has " +
+                           std::to_string(width));
+    }
+    table.rows.push_back(std::move(*row));
+  }
+  return table;
+}
+
+// The position of every column a table must or may have, by its name in the
+// header. Throws InputError naming the file and the header line when a
+// required column is missing, a column is not one of the known names, or a
+// name stands twice.
+class CsvColumns {
+ public:
+  CsvColumns(const CsvTable& table, const std::vector<std::string>& required,
+             const std::vector<std::string>& optional = {});
+  // The index of the column, or -1 for an optional column not in the table.
+  int operator[](std::string_view name) const;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<int> positions_;
+};
+
+CsvColumns::CsvColumns(const CsvTable& table, const std::vector<std::string>& required,
+                       const std::vector<std::string>& optional) {
+  names_ = required;
+  names_.insert(names_.end(), optional.begin(), optional.end());
+  positions_.assign(names_.size(), -1);
+  std::string known;
+  for (const std::string& name : names_) known += (known.empty() ? "" : ", ") + name;
+  const CsvRecord& header = table.header;
+  for (std::size_t i = 0; i < header.cells.size(); ++i) {
+    const CsvCell& cell = header.cells[i];
+    const auto found = std::find(names_.begin(), names_.end(), cell.text);
+    if (found == names_.end())
+      throw InputError(table.fileName, header.line, cell.column,
+                       "unknown column '" + cell.text + "' (the columns are " + known + ")");
+    int& position = positions_[found - names_.begin()];
+    if (position >= 0)
+      throw InputError(table.fileName, header.line, cell.column,
+                       "column '" + cell.text + "' stands twice");
+    position = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < required.size(); ++i)
+    if (positions_[i] < 0)
+      throw InputError(table.fileName, header.line, 1,
+                       "missing column '" + required[i] + "' (the columns are " + known + ")");
+}
+
+int CsvColumns::operator[](std::string_view name) const {
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return positions_[i];
+  return -1;
 }
 
 }  // namespace
@@ -69,7 +148,7 @@ ObservationTable parseObservations(const std::string& fileName, std::string_view
   const CsvTable table = parseCsvTable(fileName, text);
   const CsvColumns columns(table, {"run_input", "stage", "date"});
   ObservationTable observations{fileName, {}};
-  for (const CsvRow& row : table.rows) {
+  for (const CsvRecord& row : table.rows) {
     const CsvCell& runInput = row.cells[columns["run_input"]];
     const CsvCell& stage = row.cells[columns["stage"]];
     const CsvCell& date = row.cells[columns["date"]];
@@ -94,7 +173,7 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
   const CsvTable table = parseCsvTable(fileName, text);
   const CsvColumns columns(table, {"name", "lower", "upper"}, {"initial"});
   std::vector<ParameterRange> ranges;
-  for (const CsvRow& row : table.rows) {
+  for (const CsvRecord& row : table.rows) {
     const CsvCell& name = row.cells[columns["name"]];
     const auto field = runInputFieldIndex(name.text);
     if (!field)
@@ -120,7 +199,7 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
       if (position < 0) return std::nullopt;
       const CsvCell& cell = row.cells[position];
       if (cell.text.empty() && std::string_view(column) == "initial") return std::nullopt;
-      const auto value = parseReal(cell.text);
+      const auto value = parseNumber(cell.text);
       if (!value)
         throw InputError(fileName, row.line, cell.column,
                          std::string(column) + " '" + cell.text + "' is not a finite number");

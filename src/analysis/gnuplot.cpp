@@ -1,11 +1,10 @@
-#include "calibrate/gnuplot.h"
+#include "analysis/gnuplot.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 extern char** environ;
@@ -63,14 +62,20 @@ std::string runGnuplot(const std::filesystem::path& folder, const std::string& s
          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
-void writeOutput(const OutputFolder& out, const std::string& name, std::string_view contents) {
-  const std::string path = (out.folder / name).string();
-  const WriteResult result = out.files.writeFile(path, contents, out.keep);
-  if (result.ok()) return;
-  const std::string why = result.status == WriteStatus::isKept ? "it is one of the inputs"
-                          : result.error != 0                  ? std::strerror(result.error)
-                                                               : "write failed";
-  throw std::runtime_error(path + ": cannot be written (" + why + ")");
+std::vector<std::string> figureFileNames(const std::string& stem, FigureFormat format) {
+  if (format == FigureFormat::none) return {};
+  return {stem + ".gp", stem + ".dat", figureImageName(stem, format)};
+}
+
+std::string figureImageName(const std::string& stem, FigureFormat format) {
+  return stem + "." + std::string(figureExtension(format));
+}
+
+std::string drawFigure(const OutputFolder& out, const std::string& stem, const std::string& script,
+                       const std::string& data) {
+  writeOutput(out, stem + ".dat", data);
+  writeOutput(out, stem + ".gp", script);
+  return runGnuplot(out.folder, stem + ".gp");
 }
 
 }  // namespace tarven

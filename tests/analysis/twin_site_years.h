@@ -32,7 +32,7 @@ struct TwinSite {
 inline std::vector<TwinSite> twinSites() {
   const std::filesystem::path examples(TARVEN_EXAMPLES);
   const std::filesystem::path here =
-      std::filesystem::path(TARVEN_FIXTURES).parent_path() / "calibrate";
+      std::filesystem::path(TARVEN_FIXTURES).parent_path() / "analysis";
   return {{"ny2013.txt", "NEWYORK_2013.txt", here / "NEWYORK_2013.txt"},
           {"ny2015.txt", "NEWYORK_2015.txt", examples / "NEWYORK_2015.txt"},
           {"sea2014.txt", "SEATTLE_2014.txt", examples / "SEATTLE_2014.txt"}};

@@ -2,40 +2,36 @@
 // analysts and data frames write it, every fault at its file, line and
 // column, and run input fields set by name in their own types.
 
-#include "calibrate/analysis_tables.h"
+#include "analysis/analysis_tables.h"
 
 #include <gtest/gtest.h>
 
-#include "calibrate/csv_table.h"
+#include "analysis/input_error.h"
 #include "calibrate/fields.h"
-#include "calibrate/input_error.h"
 #include "io/run_input.h"
 
 namespace tarven {
 namespace {
-
-TEST(CsvTable, ReadsQuotedFieldsBlanksLineEndsAndByteOrderMark) {
-  const CsvTable table =
-      parseCsvTable("t.csv",
-                    "\xEF\xBB\xBFrun_input,stage , date\r\n\r\n\"a,b.txt\", r1 ,2015-06-01\r\n"
-                    "plain.txt,\"r7\",2015-09-01");
-  ASSERT_EQ(table.header.cells.size(), 3u);
-  EXPECT_EQ(table.header.cells[1].text, "stage");
-  EXPECT_EQ(table.header.cells[2].column, 19);
-  ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[0].line, 3);  // the blank line is skipped, not renumbered
-  EXPECT_EQ(table.rows[0].cells[0].text, "a,b.txt");
-  EXPECT_EQ(table.rows[0].cells[1].text, "r1");
-  EXPECT_EQ(table.rows[0].cells[1].column, 12);
-  EXPECT_EQ(table.rows[0].cells[2].column, 16);
-  EXPECT_EQ(table.rows[1].cells[1].text, "r7");
-}
 
 struct BadTable {
   const char* what;
   const char* text;
   const char* message;  // what() of the InputError
 };
+
+// Each table's reading fails with its message.
+template <std::size_t N, class Read>
+void expectInputErrors(const BadTable (&cases)[N], Read read) {
+  for (const BadTable& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      read(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
 
 TEST(AnalysisTables, ObservationFaultsNameFileLineAndColumn) {
   const BadTable cases[] = {
@@ -62,15 +58,7 @@ TEST(AnalysisTables, ObservationFaultsNameFileLineAndColumn) {
        "obs.csv:2:1: error: cannot read this field: unknown escape sequence"},
       {"empty file", "", "obs.csv:1:1: error: no header line (the file is empty)"},
   };
-  for (const BadTable& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      parseObservations("obs.csv", c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  expectInputErrors(cases, [](const char* text) { parseObservations("obs.csv", text); });
 }
 
 TEST(AnalysisTables, ParameterFaultsNameFileLineAndColumn) {
@@ -99,15 +87,7 @@ TEST(AnalysisTables, ParameterFaultsNameFileLineAndColumn) {
        "p.csv:3:1: error: field 'R1Factor' is listed twice (first on line 2)"},
       {"no rows", "name,lower,upper\n", "p.csv:1:1: error: no field to vary (no rows)"},
   };
-  for (const BadTable& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      parseParameterRanges("p.csv", c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  expectInputErrors(cases, [](const char* text) { parseParameterRanges("p.csv", text); });
 }
 
 TEST(AnalysisTables, ReadsRangesAndObservations) {
