@@ -83,8 +83,8 @@ CsvTable parseCsvTable(const std::string& fileName, std::string_view text) {
   for (auto row = reading.records.begin() + 1; row != reading.records.end(); ++row) {
     if (row->cells.size() != width) {
       // the first field too many, or the end of the line where one is missing
-      const int column = row->cells.size() > width ? row->cells[width].column
-                                                   : lineEndColumn(text, row->line);
+      const int column =
+          row->cells.size() > width ? row->cells[width].column : lineEndColumn(text, row->line);
       throw InputError(fileName, row->line, column,
                        std::to_string(row->cells.size()) + " fields where the header has " +
                            std::to_string(width));
