@@ -108,6 +108,16 @@ def _write(self, path):
 
 
 RunInput.write = _write
+RunInput.replace = lambda self, **changes: RunInput(self.to_dict(), **changes)
+RunInput.replace.__doc__ = "A copy with the fields given as keywords changed."
+RunInput.__eq__ = lambda self, other: (self.to_dict() == other.to_dict()
+                                       if isinstance(other, RunInput) else NotImplemented)
+RunInput.__hash__ = None
+RunInput.__copy__ = lambda self: RunInput(self.to_dict())
+RunInput.__deepcopy__ = lambda self, memo: RunInput(self.to_dict())
+RunInput.__reduce__ = lambda self: (RunInput, (self.to_dict(),))
+RunInput.__repr__ = lambda self: "RunInput(" + ", ".join(
+    f"{name}={value!r}" for name, value in self.to_dict().items()) + ")"
 
 
 class Weather:
@@ -129,11 +139,11 @@ class Weather:
 
     @property
     def site(self):
-        return self._data.site
+        return self._data.place[0]
 
     @property
     def latitude(self):
-        return self._data.latitude
+        return self._data.place[1]
 
     @property
     def source(self):
@@ -147,9 +157,7 @@ class Weather:
     @property
     def records(self):
         if self._records is None:
-            columns = self._data.columns()
-            columns["date"] = columns["date"].astype("datetime64[ns]")
-            self._records = pd.DataFrame(columns)
+            self._records = pd.DataFrame(_columns(self._data.columns()))
         return self._records.copy()
 
     def __repr__(self):
@@ -293,15 +301,34 @@ def read_weather(path, *, strict=True, season_start=None):
     """
     content = _read_bytes(path, "path")
     if season_start is not None:
-        data, error = _tarven.parse_season_weather(content, _source_name(path),
-                                                   *_season_start(season_start))
-        if error:
-            raise InputError([error])
+        try:
+            data = _tarven.parse_season_weather(content, _source_name(path),
+                                                *_season_start(season_start))
+        except _tarven.InputFault as e:
+            raise InputError([str(e)]) from None
         return Weather(data)
     data = _tarven.parse_weather(content, _source_name(path))
     if strict and data.errors:
         raise InputError(data.errors)
     return Weather(data)
+
+
+def _columns(table):
+    """The columns of a table of the compiled core, (name, kind, values,
+    mask) each, as pandas holds them: whole numbers that may be empty as a
+    nullable integer array, dates as datetime64[ns] (NaT where empty), words
+    as objects (None where empty)."""
+    columns = {}
+    for name, kind, values, mask in table:
+        if kind == "whole":
+            columns[name] = pd.arrays.IntegerArray(values, mask)
+        elif kind == "date":
+            columns[name] = values.astype("datetime64[ns]")
+        elif kind == "text":
+            columns[name] = pd.array(values, dtype=object)
+        else:
+            columns[name] = values
+    return columns
 
 
 class Result:
@@ -324,27 +351,19 @@ class Result:
 
     @property
     def site(self):
-        return self._run.site
+        return self._run.place[0]
 
     @property
     def latitude(self):
-        return self._run.latitude
+        return self._run.place[1]
 
     @functools.cached_property
     def stages(self):
-        names, doy, undated, dates, status = self._run.stage_columns()
-        return pd.DataFrame({
-            "stage": names,
-            "doy": pd.arrays.IntegerArray(doy, undated),
-            "date": dates.astype("datetime64[ns]"),
-            "status": status,
-        })
+        return pd.DataFrame(_columns(self._run.stage_columns()))
 
     @functools.cached_property
     def daily(self):
-        columns = self._run.daily_columns()
-        columns["date"] = columns["date"].astype("datetime64[ns]")
-        return pd.DataFrame(columns)
+        return pd.DataFrame(_columns(self._run.daily_columns()))
 
     @functools.cached_property
     def parameters(self):
@@ -429,18 +448,7 @@ def run_many(run_inputs, weather=None, threads=None, *, season_start=None):
             raise ValueError(f"run_many got {len(weathers)} weathers for {len(inputs)} run inputs")
         weathers = [_weather_of(w, item, cache, season_start)._data
                     for w, item in zip(weathers, inputs)]
-    columns = {}
-    for name, kind, values, mask in _tarven.run_many_columns(inputs, weathers, names, int(threads)):
-        if kind == "whole":
-            columns[name] = (pd.arrays.IntegerArray(values, mask) if name.endswith("_doy")
-                             else values)
-        elif kind == "date":
-            columns[name] = values.astype("datetime64[ns]")
-        elif kind == "text":
-            columns[name] = pd.array(values, dtype=object)
-        else:
-            columns[name] = values
-    return pd.DataFrame(columns)
+    return pd.DataFrame(_columns(_tarven.run_many_columns(inputs, weathers, names, int(threads))))
 
 
 
@@ -515,10 +523,8 @@ def _analysis_call(function, *args):
     module = _analysis()
     try:
         return function(*args)
-    except (module.TableError, module.RunFailure) as e:
+    except module.InputFault as e:
         raise InputError([str(e)]) from None
-    except module.UsageError as e:
-        raise ValueError(str(e)) from None
 
 
 def _frame(text, dates=()):

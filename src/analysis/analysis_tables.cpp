@@ -83,8 +83,8 @@ CsvTable parseCsvTable(const std::string& fileName, std::string_view text) {
   for (auto row = reading.records.begin() + 1; row != reading.records.end(); ++row) {
     if (row->cells.size() != width) {
       // the first field too many, or the end of the line where one is missing
-      const int column = row->cells.size() > width ? row->cells[width].column
-                                                   : lineEndColumn(text, row->line);
+      const int column =
+          row->cells.size() > width ? row->cells[width].column : lineEndColumn(text, row->line);
       throw InputError(fileName, row->line, column,
                        std::to_string(row->cells.size()) + " fields where the header has " +
                            std::to_string(width));
@@ -181,8 +181,8 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
                        "unknown field '" + name.text +
                            "' (the fields are named as tarven-check names them: maturityGroup, "
                            "R1Factor, TminR1, ...)");
-    const FieldType type = runInputFieldType(*field);
-    if (type == FieldType::word)
+    const FieldKind type = runInputFieldKind(*field);
+    if (type == FieldKind::word)
       throw InputError(fileName, row.line, name.column,
                        "field '" + name.text + "' holds a word, not a number");
     for (const ParameterRange& earlier : ranges)
@@ -191,8 +191,8 @@ std::vector<ParameterRange> parseParameterRanges(const std::string& fileName,
                          "field '" + name.text + "' is listed twice (first on line " +
                              std::to_string(earlier.line) + ")");
     // The largest magnitude the field's type holds.
-    const double limit = type == FieldType::whole    ? std::numeric_limits<int>::max()
-                         : type == FieldType::single ? std::numeric_limits<float>::max()
+    const double limit = type == FieldKind::whole    ? std::numeric_limits<int>::max()
+                         : type == FieldKind::single ? std::numeric_limits<float>::max()
                                                      : std::numeric_limits<double>::max();
     const auto number = [&](const char* column) -> std::optional<double> {
       const int position = columns[column];

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "batch/tables.h"
+#include "io/fields.h"
 #include "model/parameters.h"
 #include "report/format.h"
 #include "version.h"
@@ -100,12 +100,7 @@ struct CellBinder {
   void operator()(std::monostate) const { sqlite3_bind_null(s, index); }
   void operator()(long long n) const { sqlite3_bind_int64(s, index, n); }
   void operator()(double x) const { sqlite3_bind_double(s, index, x); }
-  void operator()(float x) const {
-    const std::string text = shortest(x);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    sqlite3_bind_double(s, index, value);
-  }
+  void operator()(float x) const { sqlite3_bind_double(s, index, decimalOfSingle(x)); }
   void operator()(const std::string& words) const { bindText(s, index, words); }
   void operator()(const CalendarDate& d) const {
     bindText(s, index, isoDate(d.year, d.month, d.day));

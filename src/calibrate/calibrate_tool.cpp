@@ -37,7 +37,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       loadCalibrationProblem(files, observations, std::move(parameters), weights);
 
   const FigureFormat figure = settings.tool.figure();
-  ResultsPlan plan{settings.tool.out, calibrationOutputNames(problem, figure),
+  ResultsPlan plan{settings.tool.out,
+                   calibrationOutputNames(problem, figure),
                    {settings.observations, settings.parameters},
                    figure == FigureFormat::none ? "" : figureImageName(calibrationFigure, figure)};
   for (const SiteYear& site : problem.siteYears) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrate/calibration.h"
 #include "analysis/gnuplot.h"
+#include "calibrate/calibration.h"
 
 namespace tarven {
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "check/check.h"
+#include "io/fields.h"
 #include "model/parameters.h"
 #include "model/phenology.h"
 #include "report/format.h"
@@ -29,8 +30,8 @@ std::string brief(double value) {
   return text.str();
 }
 
-bool isWholeNumberField(int i) { return runInputFields[i].member.index() == 1; }
-bool isNumberField(int i) { return runInputFields[i].member.index() != 0; }
+bool isWholeNumberField(int i) { return runInputFieldKind(i) == FieldKind::whole; }
+bool isNumberField(int i) { return runInputFieldKind(i) != FieldKind::word; }
 
 // The checks of one file: its text, what was read and where.
 struct RunInputCheck {

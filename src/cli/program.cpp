@@ -15,8 +15,8 @@ int runProgram(const std::string& program, int argc, char** argv, int failureSta
   if (!setUpStandardStreams()) return failureStatus;
   DescriptorOutputStream out(STDOUT_FILENO);
   DiskFileSystem files;
-  ProgramContext context{{argv + 1, argv + argc}, out, std::cerr, isatty(STDERR_FILENO) == 1,
-                         files};
+  ProgramContext context{
+      {argv + 1, argv + argc}, out, std::cerr, isatty(STDERR_FILENO) == 1, files};
   const int status = tool(context);
   out.flush();
   if (out.error() == 0) return status;

@@ -75,4 +75,12 @@ std::string isoDate(const CalendarDate& date) {
   return text;
 }
 
+std::optional<long long> epochDay(const CalendarDate& date) {
+  const chrono::year_month_day day{chrono::year{date.year},
+                                   chrono::month{static_cast<unsigned>(date.month)},
+                                   chrono::day{static_cast<unsigned>(date.day)}};
+  if (date.year == 0 || date.month < 1 || date.day < 1 || !day.ok()) return std::nullopt;
+  return chrono::sys_days(day).time_since_epoch().count();
+}
+
 }  // namespace tarven

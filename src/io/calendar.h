@@ -39,6 +39,11 @@ CalendarDate nextDay(const CalendarDate& date);
 // text is not one or names no day of the calendar.
 std::optional<CalendarDate> parseIsoDate(std::string_view text);
 
+// Days from 1970-01-01 to a date (negative before it), as the date types of
+// Python and R count them; empty for a date that does not exist (month 13,
+// 30 February) and for year 0, which marks a stage never dated.
+std::optional<long long> epochDay(const CalendarDate& date);
+
 // A date as YYYY-MM-DD (2007-05-10), as ISO 8601 writes it.
 std::string isoDate(const CalendarDate& date);
 

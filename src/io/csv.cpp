@@ -35,12 +35,12 @@ bool splitEscapedLine(const std::string& fileName, int lineNumber, std::string_v
     for (; next < line.size(); ++next) {
       const char c = line[next];
       if (c == '\\') {
-        if (++next == line.size() || (line[next] != 'n' && line[next] != '"' &&
-                                      line[next] != ',' && line[next] != '\\')) {
-          error = csvError(fileName, lineNumber, static_cast<int>(start) + 1,
-                           std::string("cannot read this field: ") +
-                               (next == line.size() ? "cannot end with escape"
-                                                    : "unknown escape sequence"));
+        if (++next == line.size() ||
+            (line[next] != 'n' && line[next] != '"' && line[next] != ',' && line[next] != '\\')) {
+          error = csvError(
+              fileName, lineNumber, static_cast<int>(start) + 1,
+              std::string("cannot read this field: ") +
+                  (next == line.size() ? "cannot end with escape" : "unknown escape sequence"));
           return false;
         }
         text += line[next] == 'n' ? '\n' : line[next];
@@ -84,8 +84,8 @@ CsvReading readStandard(const std::string& fileName, std::string_view text) {
   std::string field;
   int line = 1, quoteLine = 0, quoteColumn = 0;
   std::size_t lineStart = 0;
-  int fieldStart = 1;   // column of the field's first byte
-  int firstByte = 0;    // column of its first byte that is not a blank; 0 before it
+  int fieldStart = 1;  // column of the field's first byte
+  int firstByte = 0;   // column of its first byte that is not a blank; 0 before it
   bool quoted = false, fieldStarted = false;
   const auto column = [&](std::size_t i) { return static_cast<int>(i - lineStart) + 1; };
   const auto endField = [&](int nextStart) {

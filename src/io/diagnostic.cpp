@@ -34,7 +34,11 @@ std::string quotedWord(std::string_view text, std::size_t offset) {
 
 std::string diagnosticLine(const Diagnostic& d) {
   return d.file + ':' + std::to_string(d.where.line) + ':' + std::to_string(d.where.column) + ": " +
-         severityName(d.severity) + ": " + d.message;
+         diagnosticLineWithoutPlace(d);
+}
+
+std::string diagnosticLineWithoutPlace(const Diagnostic& d) {
+  return severityName(d.severity) + (": " + d.message);
 }
 
 }  // namespace tarven

@@ -37,5 +37,8 @@ std::string quotedWord(std::string_view text, std::size_t offset);
 
 // "FILE:LINE:COLUMN: error: MESSAGE", without a line end.
 std::string diagnosticLine(const Diagnostic& diagnostic);
+// "error: MESSAGE", without the place: for a finding about values that
+// need not come from a file.
+std::string diagnosticLineWithoutPlace(const Diagnostic& diagnostic);
 
 }  // namespace tarven

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "io/fields.h"
+
 namespace tarven {
 
 using R = RunInput;
@@ -128,15 +130,16 @@ namespace {
 constexpr int runInputValues = static_cast<int>(std::size(runInputFields));
 
 const char* kindOf(const RunInputField& f) {
-  switch (f.member.index()) {
-    case 1:
+  switch (fieldKind(f)) {
+    case FieldKind::whole:
       return "a whole number";
-    case 2:
-    case 3:
+    case FieldKind::single:
+    case FieldKind::real:
       return "a real number";
-    default:
-      return "a word";
+    case FieldKind::word:
+      break;
   }
+  return "a word";
 }
 
 // What a stop leaves unread, after the name of the first value not read.

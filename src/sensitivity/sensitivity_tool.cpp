@@ -40,7 +40,8 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       loadSensitivityProblem(files, settings.base, std::move(parameters), std::move(outputs));
   const FigureFormat figure = settings.tool.figure();
   const ResultsPlan plan{
-      settings.tool.out, sensitivityOutputNames(figure),
+      settings.tool.out,
+      sensitivityOutputNames(figure),
       {settings.base, settings.parameters, problem.base.weatherFile},
       figure == FigureFormat::none ? "" : figureImageName(sensitivityFigure, figure)};
   checkResultsPlan(plan);
@@ -60,10 +61,10 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
 
   SensitivityResult result;
   const double seconds = timedWork(console, "run", "runs", runs, [&](ProgressLine* progress) {
-    result = analyseSensitivity(problem, method, n, settings.tool.seed, threads,
-                                [&](long done, long) {
-                                  if (progress) progress->update(done);
-                                });
+    result =
+        analyseSensitivity(problem, method, n, settings.tool.seed, threads, [&](long done, long) {
+          if (progress) progress->update(done);
+        });
   });
   console.out << "Ran " << runs << " runs and estimated the indices in " << fixedText(seconds, 2)
               << " s\n";
@@ -86,8 +87,9 @@ int run(const Settings& settings, ToolConsole console, FileSystem& files) {
       console.out << padded(problem.outputs[o].name, 11) << padded(problem.parameters[p].name, 17);
       if (sobol) {
         const SobolIndices& s = result.sobol[o].indices[p];
-        console.out << padded(fixedText(s.S1, 3), 6) << " (" << padded(fixedText(s.S1conf, 3) + ")", 8)
-                    << " " << padded(fixedText(s.ST, 3), 6) << " (" << fixedText(s.STconf, 3) << ")\n";
+        console.out << padded(fixedText(s.S1, 3), 6) << " ("
+                    << padded(fixedText(s.S1conf, 3) + ")", 8) << " "
+                    << padded(fixedText(s.ST, 3), 6) << " (" << fixedText(s.STconf, 3) << ")\n";
       } else {
         const MorrisIndices& m = result.morris[o][p];
         console.out << padded(fixedText(m.muStar, 3), 9) << fixedText(m.sigma, 3) << "\n";

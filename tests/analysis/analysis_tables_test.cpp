@@ -125,13 +125,13 @@ TEST(RunInputFields, SetByNameInTheFieldsOwnType) {
   setRunInputField(input, *runInputFieldIndex("stemType"), 1.6);
   EXPECT_EQ(input.stemType, 2);
   EXPECT_EQ(formatFieldValue(*runInputFieldIndex("stemType"), 2.0), "2");
-  EXPECT_EQ(runInputFieldType(*runInputFieldIndex("cultivarName")), FieldType::word);
+  EXPECT_EQ(runInputFieldKind(*runInputFieldIndex("cultivarName")), FieldKind::word);
   EXPECT_FALSE(runInputFieldIndex("R1factor").has_value());  // names are case-sensitive
   // every field can be found by its name, and set and read back through it
   for (int i = 0; i < static_cast<int>(std::size(runInputFields)); ++i) {
     SCOPED_TRACE(runInputFields[i].name);
     EXPECT_EQ(runInputFieldIndex(runInputFields[i].name), i);
-    if (runInputFieldType(i) == FieldType::word) continue;
+    if (runInputFieldKind(i) == FieldKind::word) continue;
     RunInput changed;
     setRunInputField(changed, i, 7);
     EXPECT_EQ(runInputFieldValue(changed, i), 7);

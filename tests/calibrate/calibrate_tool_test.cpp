@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "analysis/analysis_tables.h"
-#include "calibrate/fields.h"
 #include "analysis/twin_site_years.h"
+#include "calibrate/fields.h"
 #include "model/phenology.h"
 #include "support/skip.h"
 

@@ -45,3 +45,15 @@
     .Call(`_tarven_defaultThreads`)
 }
 
+.calibrate <- function(observations, observationsName, parameters, parametersName, runInputs, stages, weights, method, starts, maxEvaluations, seed, threads) {
+    .Call(`_tarven_calibrateTables`, observations, observationsName, parameters, parametersName, runInputs, stages, weights, method, starts, maxEvaluations, seed, threads)
+}
+
+.sensitivity <- function(base, runInputs, parameters, parametersName, method, n, outputs, seed, threads) {
+    .Call(`_tarven_sensitivityTables`, base, runInputs, parameters, parametersName, method, n, outputs, seed, threads)
+}
+
+.read_results <- function(path) {
+    .Call(`_tarven_readResults`, path)
+}
+

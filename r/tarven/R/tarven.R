@@ -322,3 +322,158 @@ tarven_run_many <- function(run_inputs, weather = NULL, threads = NULL, season_s
   .run_many(lapply(run_inputs, unclass), unname(weathers), as.character(names),
             as.integer(threads))
 }
+
+# ---------------------------------------------------------------- results database
+
+# The tables runs, stages, daily and parameters of a results database of
+# tarven-batch --results (or of a sweep), as data frames in the order of the
+# runs, with dates as Date. A missing file is an error naming it, not a new
+# empty database.
+tarven_read_results <- function(path) {
+  if (!is.character(path) || length(path) != 1L || is.na(path)) {
+    stop("path must be a single file name, not ", deparse(path), call. = FALSE)
+  }
+  .read_results(path.expand(path))
+}
+
+# ---------------------------------------------------------------- calibration and sensitivity
+
+# A number as the shortest text that reads back as the same double.
+shortest_number <- function(x) {
+  text <- sprintf("%.15g", x)
+  exact <- as.numeric(text) == x
+  text[!exact] <- sprintf("%.17g", x[!exact])
+  text
+}
+
+csv_field <- function(text) {
+  special <- grepl("[,\"\\\\\n\r]", text)
+  text[special] <- paste0("\"", gsub("([\"\\\\])", "\\\\\\1", text[special]), "\"")
+  text
+}
+
+# A table as the CSV text the tools read: the bytes of a file named by a
+# path, or a data frame written as CSV (header on line 1, row i on line
+# i + 1, a backslash escaping quotes and backslashes), with the name the
+# faults of its cells are reported under.
+table_text <- function(table, what) {
+  if (is.character(table) && length(table) == 1L && !is.na(table)) {
+    return(list(text = rawToChar(read_file_bytes(table)), name = table))
+  }
+  if (!is.data.frame(table)) {
+    stop(what, " must be a data frame or a path, not ", class(table)[1L], call. = FALSE)
+  }
+  cells <- lapply(table, function(column) {
+    text <- if (inherits(column, "Date")) {
+      format(column, "%Y-%m-%d")
+    } else if (is.numeric(column) && !is.integer(column)) {
+      shortest_number(column)
+    } else {
+      as.character(column)
+    }
+    text[is.na(column)] <- ""
+    csv_field(text)
+  })
+  lines <- c(paste(csv_field(names(table)), collapse = ","),
+             if (nrow(table) > 0L) do.call(paste, c(unname(cells), sep = ",")))
+  list(text = paste0(paste(lines, collapse = "\n"), "\n"), name = what)
+}
+
+whole_argument <- function(value, what, least) {
+  if (!is.numeric(value) || length(value) != 1L || is.na(value) || value != round(value) ||
+      value < least) {
+    stop(what, " must be a whole number of at least ", least, ", not ", deparse(value),
+         call. = FALSE)
+  }
+  as.double(value)
+}
+
+threads_argument <- function(threads) {
+  if (is.null(threads)) 0L else as.integer(whole_argument(threads, "threads", 1))
+}
+
+named_run_inputs <- function(run_inputs) {
+  if (is.null(run_inputs)) {
+    return(structure(list(), names = character(0)))
+  }
+  if (!is.list(run_inputs) || inherits(run_inputs, "tarven_run_input") ||
+      (length(run_inputs) > 0L && (is.null(names(run_inputs)) || any(names(run_inputs) == "")))) {
+    stop("run_inputs must be a named list of run inputs", call. = FALSE)
+  }
+  checked <- lapply(names(run_inputs),
+                    function(name) check_run_input(run_inputs[[name]], paste0("run_inputs$", name)))
+  structure(checked, names = names(run_inputs))
+}
+
+csv_frame <- function(text, dates = character(0)) {
+  frame <- read.csv(text = text, na.strings = "", check.names = FALSE,
+                           stringsAsFactors = FALSE)
+  for (name in dates) frame[[name]] <- as.Date(frame[[name]], format = "%Y-%m-%d")
+  frame
+}
+
+# Fits run input fields to observed stage dates, as tarven-calibrate does.
+# observations: a data frame (or a CSV path) with run_input, stage and date;
+# run_input names a run input file read from the working directory, or one
+# of run_inputs (a named list of run inputs). parameters: a data frame (or a
+# CSV path) with name, lower, upper and optionally initial.
+tarven_calibrate <- function(observations, parameters, run_inputs = NULL, stages = NULL,
+                             weights = NULL, method = "sbplx", starts = 10, max_evals = NULL,
+                             seed = 1, threads = NULL) {
+  if (!identical(method, "sbplx") && !identical(method, "crs2")) {
+    stop("method must be 'sbplx' or 'crs2', not ", deparse(method), call. = FALSE)
+  }
+  starts <- whole_argument(starts, "starts", 1)
+  max_evals <- if (is.null(max_evals)) 0 else whole_argument(max_evals, "max_evals", 1)
+  obs <- table_text(observations, "observations")
+  par <- table_text(parameters, "parameters")
+  stage_list <- if (is.null(stages)) "" else paste(stages, collapse = ",")
+  weight_list <- if (is.null(weights)) "" else paste0(names(weights), "=", weights, collapse = ",")
+  tables <- .calibrate(obs$text, obs$name, par$text, par$name, named_run_inputs(run_inputs),
+                       stage_list, weight_list, method, as.integer(starts), max_evals,
+                       whole_argument(seed, "seed", 0), threads_argument(threads))
+  fit <- list(best = csv_frame(tables$best), summary = csv_frame(tables$summary),
+              residuals = csv_frame(tables$residuals, dates = c("observed", "simulated")),
+              trace = csv_frame(tables$trace), run_inputs = tables$run_inputs,
+              rmse_before = tables$rmse_before, rmse_after = tables$rmse_after)
+  class(fit) <- "tarven_calibration"
+  fit
+}
+
+print.tarven_calibration <- function(x, ...) {
+  cat("tarven calibration: ", paste0(x$best$name, "=", x$best$value, collapse = ", "),
+      sprintf("; RMSE %.2f days before, %.2f after\n", x$rmse_before, x$rmse_after), sep = "")
+  invisible(x)
+}
+
+# Sobol indices or Morris effects of run input fields on the stage dates of
+# one run input, as tarven-sensitivity computes them. base: a run input, or
+# the path of a run input file.
+tarven_sensitivity <- function(base, parameters, method = "sobol", n = NULL,
+                               outputs = c("r1", "r5", "r7", "vstage_r7"), seed = 1,
+                               threads = NULL) {
+  if (!identical(method, "sobol") && !identical(method, "morris")) {
+    stop("method must be 'sobol' or 'morris', not ", deparse(method), call. = FALSE)
+  }
+  if (is.null(n)) n <- if (method == "sobol") 1024 else 20
+  n <- whole_argument(n, "n", 2)
+  given <- structure(list(), names = character(0))
+  if (inherits(base, "tarven_run_input")) {
+    given <- list("<base run input>" = check_run_input(base, "base"))
+    base <- "<base run input>"
+  } else if (!is.character(base) || length(base) != 1L || is.na(base)) {
+    stop("base must be a run input or a path, not ", class(base)[1L], call. = FALSE)
+  }
+  par <- table_text(parameters, "parameters")
+  tables <- .sensitivity(base, given, par$text, par$name, method, as.integer(n),
+                         paste(outputs, collapse = ","), whole_argument(seed, "seed", 0),
+                         threads_argument(threads))
+  result <- list(indices = csv_frame(tables$indices), outputs = csv_frame(tables$outputs))
+  class(result) <- "tarven_sensitivity"
+  result
+}
+
+print.tarven_sensitivity <- function(x, ...) {
+  cat("tarven sensitivity of ", nrow(x$indices), " parameter-output pairs\n", sep = "")
+  invisible(x)
+}

@@ -142,6 +142,58 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// calibrateTables
+List calibrateTables(std::string observations, std::string observationsName, std::string parameters, std::string parametersName, List runInputs, std::string stages, std::string weights, std::string method, int starts, double maxEvaluations, double seed, int threads);
+RcppExport SEXP _tarven_calibrateTables(SEXP observationsSEXP, SEXP observationsNameSEXP, SEXP parametersSEXP, SEXP parametersNameSEXP, SEXP runInputsSEXP, SEXP stagesSEXP, SEXP weightsSEXP, SEXP methodSEXP, SEXP startsSEXP, SEXP maxEvaluationsSEXP, SEXP seedSEXP, SEXP threadsSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< std::string >::type observations(observationsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type observationsName(observationsNameSEXP);
+    Rcpp::traits::input_parameter< std::string >::type parameters(parametersSEXP);
+    Rcpp::traits::input_parameter< std::string >::type parametersName(parametersNameSEXP);
+    Rcpp::traits::input_parameter< List >::type runInputs(runInputsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type stages(stagesSEXP);
+    Rcpp::traits::input_parameter< std::string >::type weights(weightsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    Rcpp::traits::input_parameter< int >::type starts(startsSEXP);
+    Rcpp::traits::input_parameter< double >::type maxEvaluations(maxEvaluationsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
+    rcpp_result_gen = Rcpp::wrap(calibrateTables(observations, observationsName, parameters, parametersName, runInputs, stages, weights, method, starts, maxEvaluations, seed, threads));
+    return rcpp_result_gen;
+END_RCPP
+}
+// sensitivityTables
+List sensitivityTables(std::string base, List runInputs, std::string parameters, std::string parametersName, std::string method, int n, std::string outputs, double seed, int threads);
+RcppExport SEXP _tarven_sensitivityTables(SEXP baseSEXP, SEXP runInputsSEXP, SEXP parametersSEXP, SEXP parametersNameSEXP, SEXP methodSEXP, SEXP nSEXP, SEXP outputsSEXP, SEXP seedSEXP, SEXP threadsSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< std::string >::type base(baseSEXP);
+    Rcpp::traits::input_parameter< List >::type runInputs(runInputsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type parameters(parametersSEXP);
+    Rcpp::traits::input_parameter< std::string >::type parametersName(parametersNameSEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    Rcpp::traits::input_parameter< int >::type n(nSEXP);
+    Rcpp::traits::input_parameter< std::string >::type outputs(outputsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
+    rcpp_result_gen = Rcpp::wrap(sensitivityTables(base, runInputs, parameters, parametersName, method, n, outputs, seed, threads));
+    return rcpp_result_gen;
+END_RCPP
+}
+// readResults
+List readResults(std::string path);
+RcppExport SEXP _tarven_readResults(SEXP pathSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< std::string >::type path(pathSEXP);
+    rcpp_result_gen = Rcpp::wrap(readResults(path));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_tarven_runInputFieldNames", (DL_FUNC) &_tarven_runInputFieldNames, 0},
@@ -155,6 +207,9 @@ static const R_CallMethodDef CallEntries[] = {
     {"_tarven_runOnce", (DL_FUNC) &_tarven_runOnce, 2},
     {"_tarven_runManyTable", (DL_FUNC) &_tarven_runManyTable, 4},
     {"_tarven_defaultThreads", (DL_FUNC) &_tarven_defaultThreads, 0},
+    {"_tarven_calibrateTables", (DL_FUNC) &_tarven_calibrateTables, 12},
+    {"_tarven_sensitivityTables", (DL_FUNC) &_tarven_sensitivityTables, 9},
+    {"_tarven_readResults", (DL_FUNC) &_tarven_readResults, 1},
     {NULL, NULL, 0}
 };
 

@@ -15,9 +15,11 @@ test_that("wrong values of fields are errors naming the field", {
   cases <- list(
     list(field = "maturityGroup", value = "3", words = "maturityGroup must be a number"),
     list(field = "maturityGroup", value = NA_real_, words = "maturityGroup must be a finite"),
-    list(field = "maturityGroup", value = 1e300, words = "maturityGroup is too large"),
+    list(field = "maturityGroup", value = 1e300,
+         words = "maturityGroup 1e+300 is too large for single precision"),
     list(field = "plantingDoy", value = 135.5, words = "plantingDoy must be a whole number"),
-    list(field = "plantingDoy", value = 3e9, words = "plantingDoy must be a whole number"),
+    list(field = "plantingDoy", value = 3e9,
+         words = "plantingDoy 3000000000 does not fit a whole number of 32 bits"),
     list(field = "plantingDoy", value = TRUE, words = "plantingDoy must be a whole number"),
     list(field = "cultivarName", value = 3, words = "cultivarName must be a character"),
     list(field = "stemType", value = 1:2, words = "stemType must be a single value"))
