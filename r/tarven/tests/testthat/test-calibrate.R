@@ -50,20 +50,21 @@ test_that("calibration fits the twin and gives the tables of the tool", {
 })
 
 # The walk-through of docs/calibration: the weather files made by
-# tools/csv2weather from data/, the tables and run inputs read from files.
+# tarven-csv2weather (beside tarven-batch) from data/, the tables and run
+# inputs read from files.
 walk_through <- function() {
   source_dir <- dirname(examples_dir())
-  if (Sys.which("python3") == "") skip("python3 (for tools/csv2weather) is not installed")
+  csv2weather <- file.path(dirname(Sys.getenv("TARVEN_BATCH")), "tarven-csv2weather")
+  if (!file.exists(csv2weather)) skip("no tarven-csv2weather beside TARVEN_BATCH")
   work <- tempfile("walk")
   dir.create(work)
   file.copy(list.files(file.path(source_dir, "docs", "calibration"), full.names = TRUE), work)
   data <- file.path(source_dir, "data", "daily-weather-newyork-seattle-2012-2015.csv")
   make <- function(location, year, site, latitude, longitude, elevation) {
-    status <- system2("python3", c(file.path(source_dir, "tools", "csv2weather"), shQuote(data),
-                                   "--location", shQuote(location), "--year", year, "--site", site,
-                                   "--latitude", latitude, "--longitude", longitude,
-                                   "--elevation", elevation, "-o",
-                                   file.path(work, paste0(site, "_", year, ".txt"))),
+    status <- system2(csv2weather, c(shQuote(data), "--location", shQuote(location),
+                                     "--year", year, "--site", site, "--latitude", latitude,
+                                     "--longitude", longitude, "--elevation", elevation, "-o",
+                                     file.path(work, paste0(site, "_", year, ".txt"))),
                       stdout = FALSE, stderr = FALSE)
     stopifnot(status == 0)
   }
