@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "io/file_system.h"
+#include "support/program_runner.h"
 
 namespace tarven::api {
 namespace {
 
 std::string exampleText(const std::string& name) {
-  std::ifstream file(std::string(TARVEN_EXAMPLES) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / name);
 }
 
 const Column& named(const Table& table, const std::string& name) {
@@ -92,7 +90,7 @@ TEST(ApiRuns, ManyRunsGiveTheStagesOfEachRun) {
 }
 
 TEST(ApiResults, AMissingDatabaseIsAFaultNamingIt) {
-  const std::string path = testing::TempDir() + "no-such-results.sqlite";
+  const std::string path = ::testing::TempDir() + "no-such-results.sqlite";
   try {
     readResults(path);
     ADD_FAILURE() << "a missing database was read";

@@ -7,25 +7,22 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 #include "io/run_input.h"
+#include "support/program_runner.h"
 
 namespace tarven {
 namespace {
 
 std::string exampleText(const std::string& name) {
-  std::ifstream file(std::string(TARVEN_EXAMPLES) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return testing::readText(std::filesystem::path(TARVEN_EXAMPLES) / name);
 }
 
 // The first field whose value differs (reals compared bit for bit, so -0.0,
