@@ -100,10 +100,9 @@ SharedWeather parseWeather(std::string text, const std::string& source) {
   auto weather = std::make_shared<WeatherData>();
   dropByteOrderMark(text);
   weather->source = source;
-  parseWeatherFile(text, weather->file);
-  weather->file.cursor = TokenCursor{};  // the text is gone once parsed
   CheckReport report;
-  checkWeatherText(source, text, report);
+  weather->file = checkWeatherText(source, text, report);
+  weather->file.cursor = TokenCursor{};  // the text is gone once parsed
   sortFindings(report, weather->errors, weather->warnings);
   return weather;
 }

@@ -61,8 +61,11 @@ struct CheckedRunInput {
 CheckedRunInput checkRunInputText(const std::string& name, std::string_view text,
                                   CheckReport& report);
 
-// Checks of one weather file's text (its byte-order mark already dropped).
-void checkWeatherText(const std::string& name, std::string_view text, CheckReport& report);
+// Checks of one weather file's text (its byte-order mark already dropped);
+// returns the text as parsed for the checks, so that a caller that needs the
+// weather too does not parse it again.
+WeatherReading checkWeatherText(const std::string& name, std::string_view text,
+                                CheckReport& report);
 
 // Checks a run input's planting and emergence dates against the records of
 // its weather file, as the program's lookups will match them.

@@ -105,7 +105,8 @@ void checkRecords(const WeatherReading& file, RecordWarnings& w) {
 
 }  // namespace
 
-void checkWeatherText(const std::string& name, std::string_view text, CheckReport& report) {
+WeatherReading checkWeatherText(const std::string& name, std::string_view text,
+                                CheckReport& report) {
   WeatherReading file;
   WeatherTokenMap where;
   parseWeatherFile(text, file, &where);
@@ -118,6 +119,7 @@ void checkWeatherText(const std::string& name, std::string_view text, CheckRepor
                    "are those of polar day (24 h) or polar night (0 h)");
   RecordWarnings warnings{name, text, where, report};
   checkRecords(file, warnings);
+  return file;
 }
 
 }  // namespace tarven
